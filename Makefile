@@ -1,0 +1,55 @@
+# Tavik: build, run and test.  `make` builds, `make run` plays, `make test` checks everything.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BUILD := build
+ASAN_BUILD := build-asan
+DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev
+CTEST_FLAGS := --output-on-failure -j $(JOBS)
+
+.PHONY: all deps configure run test test-release test-sanitize bench bench-egtb clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tavik
+
+# Installs what a fresh Debian machine lacks; without root it names the command and stops.
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  else \
+	    echo "Tavik needs these Debian packages. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+configure:
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+
+run: deps all
+	cd data && ../$(BUILD)/tavik
+
+test: deps test-release test-sanitize
+
+test-release: configure
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest $(CTEST_FLAGS)
+
+test-sanitize:
+	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
+
+bench: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_perft
+	$(BUILD)/bench_perft
+
+bench-egtb: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_egtb
+	$(BUILD)/bench_egtb
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,167 @@
+// The one position the whole engine works on, and the rules that change it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
+namespace tavik {
+
+// ---- Piece codes: odd codes are White's, the colour test is the low bit.
+enum PieceCode : int {
+    FRAME = 0, WP = 1, BP = 2, WN = 3, BN = 4, WK = 5, BK = 6,
+    WR = 7, BR = 8, WQ = 9, BQ = 10, WB = 11, BB = 12, EMPTY = 13,
+};
+inline constexpr char PIECE_LETTERS[] = "FPPNNKKRRQQBBE";
+
+// ---- Variants.
+enum Variant : int { CRAZYHOUSE = 0, BUGHOUSE = 1, NORMAL = 2, SUICIDE = 3, LOSERS = 4 };
+
+// ---- Board geometry: 12x12 mailbox with a frame two squares wide.
+inline constexpr int BOARD_SIZE = 144;
+inline constexpr int FIRST_SQUARE = 26;   // a1
+inline constexpr int LAST_SQUARE = 117;   // h8
+constexpr int square_at(int file, int rank) { return 26 + file + 12 * rank; }  // both 0-based
+constexpr int square_from_text(char file_char, char rank_char) {
+    return file_char + 12 * rank_char - 659;
+}
+enum Square : int {
+    A1 = 26, B1, C1, D1, E1, F1, G1, H1,
+    A2 = 38, B2, C2, D2, E2, F2, G2, H2,
+    A7 = 98, B7, C7, D7, E7, F7, G7, H7,
+    A8 = 110, B8, C8, D8, E8, F8, G8, H8,
+};
+
+inline constexpr uint32_t KEY_BASE = 0xdeadbeef;
+inline constexpr uint32_t HOLD_KEY_BASE = 0xc0ffee00;
+inline constexpr int MAX_PLY = 300;          // per-ply tables and the undo stack
+inline constexpr int GAME_RECORD_SIZE = 600; // half-moves the game record and key history hold
+inline constexpr int PIECE_LIST_SIZE = 62;   // entries 1..61; 0 is never used
+inline constexpr int MOVE_LIST_SIZE = 512;
+
+// ---- Shared records.
+struct Move {
+    int32_t from;      // 0 for a drop
+    int32_t target;
+    int32_t captured;  // code taken, EMPTY when none
+    int32_t promoted;  // promotion piece, or the dropped piece
+    int32_t castled;   // 0, or 1..4
+    int32_t ep;        // 1 for an en-passant capture
+};
+constexpr bool is_null_move(const Move& m) { return m.from == 0 && m.target == 0; }
+
+struct UndoRecord {
+    int32_t captured_index;
+    int32_t captured_promoted;
+    int32_t saved_ep;
+    int32_t saved_clock;
+};
+
+// ---- Fixed square tables (0 on frame squares).
+namespace square_tables {
+enum Kind { RANK, FILE_, A1H8, H1A8 };
+constexpr std::array<int, BOARD_SIZE> make(Kind kind) {
+    std::array<int, BOARD_SIZE> t{};
+    for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+        int row = sq / 12, col = sq % 12;
+        if (row < 2 || row > 9 || col < 2 || col > 9) continue;
+        int f = col - 1, r = row - 1;   // 1..8
+        switch (kind) {
+            case RANK: t[sq] = r; break;
+            case FILE_: t[sq] = f; break;
+            case A1H8: t[sq] = f >= r ? f - r + 1 : 8 + r - f; break;
+            case H1A8: t[sq] = f + r >= 9 ? f + r - 8 : 17 - (f + r); break;
+        }
+    }
+    return t;
+}
+}  // namespace square_tables
+inline constexpr std::array<int, BOARD_SIZE> rank_of = square_tables::make(square_tables::RANK);
+inline constexpr std::array<int, BOARD_SIZE> file_of = square_tables::make(square_tables::FILE_);
+// Two squares share a diagonal exactly when these ids are equal.
+inline constexpr std::array<int, BOARD_SIZE> diag_a1h8_of = square_tables::make(square_tables::A1H8);
+inline constexpr std::array<int, BOARD_SIZE> diag_h1a8_of = square_tables::make(square_tables::H1A8);
+
+// ---- Position state.
+inline int board[BOARD_SIZE];
+inline int variant = NORMAL;
+inline int giveaway_mode = 0;         // suicide chosen under the name giveaway: castling allowed
+inline int material_value[17];        // signed value per code for the current variant
+
+inline int piece_square[PIECE_LIST_SIZE];   // square of each entry, 0 = free
+inline int square_piece[BOARD_SIZE];        // entry of the piece on a square, 0 = none
+inline int promoted_flag[PIECE_LIST_SIZE];  // entry came from a promotion
+inline int piece_count = 0;
+
+inline int white_on_move = 1;
+inline int white_king_square = E1;
+inline int black_king_square = E8;
+inline int move_count_at[BOARD_SIZE];   // moves that started or ended on each square
+inline int white_castled = 0;           // 0, 1 king-side, 2 queen-side
+inline int black_castled = 0;           // 0, 3 king-side, 4 queen-side
+inline int ep_target = 0;               // square a pawn skipped last move, or 0
+inline int halfmove_clock = 0;
+inline int ply = 0;                     // depth below the search root
+inline int material = 0;                // running balance, hands included during a search
+inline int captures_only = 0;           // generator input: captures only (suicide sets it itself)
+
+inline UndoRecord undo_stack[MAX_PLY];
+inline int holdings[2][16];             // pieces in hand by code; row 0 White, row 1 Black
+inline int hand_value[2];               // running sum of hand_piece_value of each hand
+
+inline uint32_t piece_keys[17][BOARD_SIZE];
+inline uint32_t position_key = KEY_BASE;
+inline uint32_t holding_key = HOLD_KEY_BASE;   // printed as "HoldHash"
+
+// key_history[game_ply + ply] holds the key of the position at ply (index 1 = before half-move 1).
+inline uint32_t key_history[GAME_RECORD_SIZE + MAX_PLY + 2];
+
+// ---- Material tables.
+void set_material_table(int for_variant);   // copies the variant's table into material_value
+
+// ---- Setup.
+void init_keys();
+void compute_keys();
+void reset_position();
+void clear_position();
+void set_from_fen(const char* text);
+void parse_holdings(const char* text);
+int edit_place_piece(int colour, char letter, char file_char, char rank_char);
+void rebuild_piece_list();
+bool position_ok();   // piece list, keys and material agree with the board
+
+// ---- Move generation. Callers read gen_count right after the call.
+inline Move* move_list_out = nullptr;
+inline int gen_count = 0;
+inline int king_capture_found = 0;   // outside suicide: the side to move could take a king
+inline int capture_found = 0;        // suicide: a capture was written
+inline int gen_from = 0;
+void generate_moves(Move* moves);
+
+// ---- Make and unmake.
+void make_move(Move* moves, int index);
+void unmake_move(Move* moves, int index);
+
+// ---- Attacks, legality, repetition, perft.
+inline long perft_count = 0;
+int square_attacked(int sq, int by_white);
+int square_attacked_by_pieces(int sq, int by_white);
+int count_attackers(int sq, int by_white);
+int side_in_check();
+int move_was_legal(Move* moves, int index, int was_in_check);
+int move_gives_check(Move* moves, int index);
+int is_draw_by_repetition();
+void perft(int depth);
+
+// ---- Notation and display. Buffers hold at least 8 characters.
+void move_to_coord(char* buffer, const Move& m);
+void move_to_san(char* buffer, const Move& m);
+int looks_like_move(const char* text);
+int parse_user_move(const char* text, Move* out);
+void show_board(FILE* stream, int white_view);
+
+// The key generator, exposed so that its figures can be checked.
+void key_random_seed(uint32_t seed);
+uint32_t key_random_next();
+
+}  // namespace tavik

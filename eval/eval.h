@@ -1,0 +1,12 @@
+// Evaluation of every variant, its cache and the tables the configuration scales.
+#pragma once
+
+namespace tavik {
+
+enum GamePhase : int { OPENING = 0, MIDDLEGAME = 1, ENDGAME = 2 };
+inline int game_phase = OPENING;
+
+// Value of a piece in hand per code (White's positive, Black's negative).
+inline int hand_piece_value[17];
+
+}  // namespace tavik

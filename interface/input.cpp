@@ -1,0 +1,72 @@
+// Standard input without stdio: our own buffer, one character of push-back, and a
+// non-blocking "is a character waiting?" that sees both.
+#include <cerrno>
+#include <cstdio>
+#include <poll.h>
+#include <unistd.h>
+
+#include "interface/interface.h"
+
+namespace tavik {
+
+namespace {
+unsigned char input_buffer[4096];
+int input_pos = 0;
+int input_len = 0;
+int pushed_back = EOF;
+bool input_ended = false;
+
+bool fill_buffer() {
+    for (;;) {
+        ssize_t n = read(0, input_buffer, sizeof(input_buffer));
+        if (n > 0) {
+            input_pos = 0;
+            input_len = static_cast<int>(n);
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        input_ended = true;
+        return false;
+    }
+}
+}  // namespace
+
+int input_getc() {
+    if (pushed_back != EOF) {
+        int c = pushed_back;
+        pushed_back = EOF;
+        return c;
+    }
+    if (input_pos >= input_len && (input_ended || !fill_buffer())) return EOF;
+    return input_buffer[input_pos++];
+}
+
+void input_ungetc(int c) { pushed_back = c; }
+
+bool input_ready() {
+    if (pushed_back != EOF || input_pos < input_len) return true;
+    if (input_ended) return true;   // reading now returns at once
+    pollfd fd{0, POLLIN, 0};
+    int r = poll(&fd, 1, 0);
+    return r > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+bool input_at_end() {
+    return input_ended && pushed_back == EOF && input_pos >= input_len;
+}
+
+int read_input_line(char* buffer, int size) {
+    int length = 0, stored = 0;
+    int c;
+    while ((c = input_getc()) != EOF && c != '\n') {
+        if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+        ++length;
+    }
+    // A GUI that sends CRLF line ends must not have the CR taken for part of a command.
+    if (stored > 0 && buffer[stored - 1] == '\r' && length == stored) --stored, --length;
+    if (size > 0) buffer[stored] = '\0';
+    if (c == EOF && length == 0) return -1;
+    return length;
+}
+
+}  // namespace tavik

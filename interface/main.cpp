@@ -1,0 +1,7 @@
+#include "interface/interface.h"
+
+int main() {
+    tavik::startup();
+    tavik::main_loop();
+    return 0;
+}

@@ -1,0 +1,80 @@
+// Start-up in its fixed order, and the end of the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "book/book.h"
+#include "interface/interface.h"
+
+namespace tavik {
+
+
+namespace {
+
+struct LearnFileName {
+    const char* name;
+    const char* missing;
+    const char* failed;
+};
+constexpr LearnFileName kLearnFiles[4] = {
+    {"standard.lrn", "No standard learn file.\n", "Error creating standard learn file.\n"},
+    {"bug.lrn", "No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n"},
+    {"suicide.lrn", "No suicide learn file.\n", "Error creating suicide learn file.\n"},
+    {"losers.lrn", "No losers learn file.\n", "Error creating losers learn file.\n"},
+};
+
+void open_learn_files() {
+    for (int i = 0; i < 4; ++i) {
+        learn_file[i] = std::fopen(kLearnFiles[i].name, "rb+");
+        if (learn_file[i]) continue;
+        std::printf("%s", kLearnFiles[i].missing);
+        FILE* created = std::fopen(kLearnFiles[i].name, "wb+");
+        if (!created) {
+            std::printf("%s", kLearnFiles[i].failed);
+            continue;
+        }
+        std::fclose(created);
+        learn_file[i] = std::fopen(kLearnFiles[i].name, "rb+");
+    }
+}
+
+void reset_game_record() {
+    std::memset(game_moves, 0, sizeof(game_moves));
+    std::memset(game_undo, 0, sizeof(game_undo));
+    std::memset(key_history, 0, sizeof(key_history));
+    game_ply = 0;
+    key_history[1] = position_key;
+}
+
+}  // namespace
+
+void print_banner() {
+    std::printf("\n%s version %s\n\n", ENGINE_NAME, ENGINE_VERSION);
+    std::printf("%s comes with ABSOLUTELY NO WARRANTY; for details type 'warranty'.\n", ENGINE_NAME);
+    std::printf("This is free software, and you are welcome to redistribute it under certain "
+                "conditions; type 'distribution' for details.\n\n");
+}
+
+void startup() {
+    read_config();
+    init_keys();
+    variant = NORMAL;
+    set_material_table(NORMAL);
+    if (!load_text_book()) std::printf("No .OPN opening book found.\n");
+    open_learn_files();
+    print_banner();
+    reset_position();
+    compute_keys();
+    reset_game_record();
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void end_program(int status) {
+    for (auto& f : learn_file) {
+        if (f) std::fclose(f);
+        f = nullptr;
+    }
+    std::exit(status);
+}
+
+}  // namespace tavik

@@ -1,0 +1,258 @@
+// Position state and setup: keys, piece list, FEN and holdings text.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/position.h"
+#include "interface/interface.h"
+
+using namespace tavik;
+
+namespace {
+
+class PositionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_keys();
+        variant = NORMAL;
+        set_material_table(NORMAL);
+        reset_position();
+        compute_keys();
+    }
+};
+
+TEST(KeyGenerator, FirstDrawsMatchTheReferenceSequence) {
+    key_random_seed(31657);
+    EXPECT_EQ(key_random_next(), 0xa192744bu);
+    EXPECT_EQ(key_random_next(), 0xb2dc090fu);
+    EXPECT_EQ(key_random_next(), 0x73fc1cc2u);
+}
+
+TEST_F(PositionTest, KeyTableHoldsTheKnownFigures) {
+    EXPECT_EQ(piece_keys[0][0], 0xa192744bu);
+    EXPECT_EQ(piece_keys[WP][A1], 0xbb6a69c5u);
+    EXPECT_EQ(piece_keys[WK][E1], 0x5d6e384cu);
+}
+
+TEST_F(PositionTest, EmptyBoardHasTheBaseKey) {
+    clear_position();
+    compute_keys();
+    EXPECT_EQ(position_key, 0xdeadbeefu);
+    EXPECT_EQ(piece_count, 0);
+}
+
+TEST_F(PositionTest, InitialPositionListsPiecesInSquareOrder) {
+    EXPECT_EQ(piece_count, 32);
+    EXPECT_EQ(material, 0);
+    EXPECT_EQ(holding_key, 0xc0ffee00u);
+    int previous = 0;
+    for (int i = 1; i <= 32; ++i) {
+        EXPECT_GT(piece_square[i], previous) << "entry " << i;
+        previous = piece_square[i];
+    }
+    EXPECT_EQ(piece_square[1], A1);
+    EXPECT_EQ(piece_square[32], H8);
+    EXPECT_EQ(piece_square[33], 0);
+    EXPECT_TRUE(position_ok());
+    EXPECT_EQ(white_king_square, E1);
+    EXPECT_EQ(black_king_square, E8);
+}
+
+TEST_F(PositionTest, SquareTablesFollowTheGeometry) {
+    struct Case { int sq, file, rank, a1h8, h1a8; };
+    const Case cases[] = {
+        {A1, 1, 1, 1, 15}, {H1, 8, 1, 8, 1}, {A8, 1, 8, 15, 1}, {H8, 8, 8, 1, 8},
+        {E1, 5, 1, 5, 11}, {square_from_text('d', '4'), 4, 4, 1, 9},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(file_of[c.sq], c.file) << c.sq;
+        EXPECT_EQ(rank_of[c.sq], c.rank) << c.sq;
+        EXPECT_EQ(diag_a1h8_of[c.sq], c.a1h8) << c.sq;
+        EXPECT_EQ(diag_h1a8_of[c.sq], c.h1a8) << c.sq;
+    }
+    EXPECT_EQ(file_of[0], 0);
+    EXPECT_EQ(rank_of[25], 0);
+    EXPECT_EQ(square_from_text('a', '1'), 26);
+    EXPECT_EQ(square_from_text('h', '8'), 117);
+}
+
+TEST_F(PositionTest, MaterialTablesPerVariant) {
+    struct Case { int variant, pawn, knight, king, rook, queen, bishop; };
+    const Case cases[] = {
+        {NORMAL, 100, 310, 4000, 500, 900, 325},
+        {CRAZYHOUSE, 100, 210, 4000, 250, 450, 230},
+        {BUGHOUSE, 100, 210, 4000, 250, 450, 230},
+        {SUICIDE, 15, 150, 500, 150, 50, 0},
+        {LOSERS, 80, 320, 1000, 350, 400, 270},
+    };
+    for (const auto& c : cases) {
+        set_material_table(c.variant);
+        const int white[] = {WP, WN, WK, WR, WQ, WB};
+        const int values[] = {c.pawn, c.knight, c.king, c.rook, c.queen, c.bishop};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(material_value[white[k]], values[k]) << c.variant;
+            EXPECT_EQ(material_value[white[k] + 1], -values[k]) << c.variant;
+        }
+        EXPECT_EQ(material_value[EMPTY], 0);
+        EXPECT_EQ(material_value[FRAME], 0);
+    }
+}
+
+TEST_F(PositionTest, FenSetsPlacementSideAndKeys) {
+    set_from_fen("4k3/8/8/8/8/8/4P3/4K3 b - - 0 1");
+    EXPECT_EQ(piece_count, 3);
+    EXPECT_EQ(white_on_move, 0);
+    EXPECT_EQ(material, 100);
+    EXPECT_EQ(board[E2], WP);
+    EXPECT_EQ(board[E1], WK);
+    EXPECT_EQ(black_king_square, E8);
+    EXPECT_EQ(position_key, KEY_BASE ^ piece_keys[WP][E2] ^ piece_keys[WK][E1] ^ piece_keys[BK][E8]);
+    EXPECT_EQ(opening_plies, 50);
+    EXPECT_TRUE(position_ok());
+}
+
+TEST_F(PositionTest, FenCastlingField) {
+    struct Case { const char* field; bool wk, wq, bk, bq; };
+    const Case cases[] = {
+        {"KQkq", true, true, true, true},
+        {"Kq", true, false, false, true},
+        {"-", false, false, false, false},
+        {"Qk", false, true, true, false},
+    };
+    for (const auto& c : cases) {
+        char fen[128];
+        std::snprintf(fen, sizeof fen, "r3k2r/8/8/8/8/8/8/R3K2R w %s - 0 1", c.field);
+        set_from_fen(fen);
+        EXPECT_EQ(move_count_at[E1] == 0 && move_count_at[H1] == 0, c.wk) << c.field;
+        EXPECT_EQ(move_count_at[E1] == 0 && move_count_at[A1] == 0, c.wq) << c.field;
+        EXPECT_EQ(move_count_at[E8] == 0 && move_count_at[H8] == 0, c.bk) << c.field;
+        EXPECT_EQ(move_count_at[E8] == 0 && move_count_at[A8] == 0, c.bq) << c.field;
+    }
+}
+
+TEST_F(PositionTest, FenEnPassantAndClocks) {
+    halfmove_clock = 7;
+    set_from_fen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 37 1");
+    EXPECT_EQ(ep_target, 54);
+    EXPECT_EQ(halfmove_clock, 7);
+    set_from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    EXPECT_EQ(ep_target, 0);
+}
+
+TEST_F(PositionTest, FenMissingFieldsKeepPreviousValues) {
+    ep_target = 54;
+    move_count_at[A1] = 3;
+    set_from_fen("4k3/8/8/8/8/8/8/4K3 w");
+    EXPECT_EQ(ep_target, 54);
+    EXPECT_EQ(move_count_at[A1], 3);
+    EXPECT_EQ(white_on_move, 1);
+}
+
+TEST_F(PositionTest, FenStopsAtNewline) {
+    set_from_fen("4k3/8/8/8/8/8/8/4K3 b\nKQkq e3");
+    EXPECT_EQ(white_on_move, 0);
+    EXPECT_EQ(move_count_at[E1], 0);  // the castling field after the newline is not read
+    EXPECT_EQ(ep_target, 0);
+}
+
+TEST_F(PositionTest, BadFenNeverWritesOutsideItsRank) {
+    // Overlong ranks, huge digit runs, unknown letters and too many ranks.
+    const char* fens[] = {
+        "rnbqkbnrrnbqkbnr/pppppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNRQQQQ w KQkq - 0 1",
+        "99999999999999999999k/8/8/8/8/8/8/K7 w - - 0 1",
+        "xyz/8/8/8/8/8/8/8/8/8/8/8/KQ w",
+        "////////////////////////////k",
+        "",
+        "       ",
+        "4k3/8/8/8/8/8/8/4K3 w - zz",
+    };
+    for (const char* fen : fens) {
+        set_from_fen(fen);
+        for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+            if (!file_of[sq]) EXPECT_EQ(board[sq], FRAME) << fen << " square " << sq;
+        }
+        EXPECT_TRUE(position_ok()) << fen;
+        EXPECT_TRUE(ep_target == 0 || file_of[ep_target]) << fen;
+    }
+    set_from_fen("8/8/8/8/8/8/8/RNBQKBNRQQQQ w - - 0 1");
+    EXPECT_EQ(board[H1], WR);
+    EXPECT_EQ(board[A2], EMPTY);  // the extra queens of rank 1 spill nowhere
+}
+
+TEST_F(PositionTest, UnknownLettersLeaveSquaresOffBoard) {
+    set_from_fen("4k3/8/8/8/8/8/8/3xK3 w - - 0 1");
+    EXPECT_EQ(board[D1], FRAME);
+    EXPECT_EQ(board[E1], WK);
+}
+
+TEST_F(PositionTest, HoldingsTextSetsBothHands) {
+    parse_holdings("holding [PPN] [q]");
+    EXPECT_EQ(holdings[0][WP], 2);
+    EXPECT_EQ(holdings[0][WN], 1);
+    EXPECT_EQ(holdings[1][BQ], 1);
+    EXPECT_EQ(holding_key, HOLD_KEY_BASE ^ piece_keys[WP][1] ^ piece_keys[WP][2] ^
+                               piece_keys[WN][1] ^ piece_keys[BQ][1]);
+    EXPECT_EQ(hand_value[0], 0);
+    EXPECT_EQ(hand_value[1], 0);
+    EXPECT_EQ(material, 0);
+}
+
+TEST_F(PositionTest, HoldingsJunkStopsTheParse) {
+    parse_holdings("holding [P] [x]");
+    EXPECT_EQ(holdings[0][WP], 1);
+    for (int code = 0; code < 16; ++code) EXPECT_EQ(holdings[1][code], 0);
+    parse_holdings("holding [Pz] [q]");
+    EXPECT_EQ(holdings[0][WP], 1);
+    EXPECT_EQ(holdings[1][BQ], 0);
+    parse_holdings("holding");
+    EXPECT_EQ(holdings[0][WP], 0);
+    EXPECT_EQ(holding_key, HOLD_KEY_BASE);
+}
+
+TEST_F(PositionTest, HugeHandNeverIndexesPastTheKeyTable) {
+    std::string text = "holding [" + std::string(400, 'P') + "] []";
+    parse_holdings(text.c_str());
+    EXPECT_LT(holdings[0][WP], BOARD_SIZE);
+}
+
+TEST_F(PositionTest, EditPlacesAndClearsPieces) {
+    clear_position();
+    EXPECT_EQ(edit_place_piece(0, 'k', 'e', '1'), E1);
+    EXPECT_EQ(board[E1], WK);
+    EXPECT_EQ(white_king_square, E1);
+    edit_place_piece(1, 'k', 'g', '8');
+    EXPECT_EQ(board[G8], BK);
+    EXPECT_EQ(black_king_square, G8);
+    edit_place_piece(1, 'p', 'e', '4');
+    EXPECT_EQ(board[square_from_text('e', '4')], BP);
+    edit_place_piece(0, 'x', 'e', '4');
+    EXPECT_EQ(board[square_from_text('e', '4')], EMPTY);
+    edit_place_piece(0, 'z', 'e', '4');
+    EXPECT_EQ(board[square_from_text('e', '4')], EMPTY);
+    edit_place_piece(0, 'q', 'z', '9');  // off the board: nothing is written
+    for (int sq = 0; sq < BOARD_SIZE; ++sq) {
+        if (!file_of[sq]) EXPECT_EQ(board[sq], FRAME);
+    }
+}
+
+TEST_F(PositionTest, RebuildKeepsPromotedMarkOnItsSquare) {
+    set_from_fen("4k3/8/8/8/8/8/8/Q3K3 w - - 0 1");
+    int entry = square_piece[A1];
+    promoted_flag[entry] = 1;
+    board[B1] = WN;   // a new piece before it in square order shifts the entries
+    rebuild_piece_list();
+    EXPECT_EQ(promoted_flag[square_piece[A1]], 1);
+    EXPECT_EQ(promoted_flag[square_piece[B1]], 0);
+}
+
+TEST_F(PositionTest, ClearPositionKeepsSideAndKings) {
+    white_on_move = 0;
+    clear_position();
+    EXPECT_EQ(white_on_move, 0);
+    EXPECT_EQ(white_king_square, E1);
+    EXPECT_EQ(board[E1], EMPTY);
+    EXPECT_EQ(board[0], FRAME);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// Runs the built engine in a fresh temporary directory and talks to it through pipes,
+// exactly as a GUI or a person at the console would.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+inline fs::path make_temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "tavik-e2e-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    return fs::path(buf.data());
+}
+
+class Engine {
+public:
+    // Starts the engine in `dir` (a new empty directory when none is given).
+    explicit Engine(fs::path dir = {}) : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
+            close(in[0]); close(in[1]); close(out[0]); close(out[1]);
+            if (chdir(dir_.c_str()) != 0) _exit(127);
+            execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    ~Engine() {
+        if (to_ >= 0) close(to_);
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (from_ >= 0) close(from_);
+        if (own_dir_) {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    const fs::path& dir() const { return dir_; }
+
+    void send(const std::string& line) { write_raw(line + "\n"); }
+    void write_raw(const std::string& text) {
+        size_t done = 0;
+        while (done < text.size()) {
+            ssize_t n = write(to_, text.data() + done, text.size() - done);
+            if (n <= 0) return;
+            done += static_cast<size_t>(n);
+        }
+    }
+    void close_input() {
+        if (to_ >= 0) close(to_);
+        to_ = -1;
+    }
+
+    // Waits until `text` appears after what earlier waits consumed; returns the output up to
+    // and including it, or throws when it does not come in time.
+    std::string wait_for(const std::string& text, int timeout_ms = 20000) {
+        auto deadline = now_ms() + timeout_ms;
+        for (;;) {
+            size_t at = output_.find(text, cursor_);
+            if (at != std::string::npos) {
+                std::string got = output_.substr(cursor_, at + text.size() - cursor_);
+                cursor_ = at + text.size();
+                return got;
+            }
+            long left = deadline - now_ms();
+            if (left <= 0 || !read_some(static_cast<int>(left)))
+                throw std::runtime_error("timed out waiting for \"" + text + "\"; output after cursor:\n" +
+                                         output_.substr(cursor_));
+        }
+    }
+
+    // Sends `ping n` and waits for its pong: everything the engine printed before is returned.
+    std::string sync(int n = 4242) {
+        send("ping " + std::to_string(n));
+        std::string got = wait_for("pong " + std::to_string(n) + "\n");
+        return got.substr(0, got.size() - ("pong " + std::to_string(n) + "\n").size());
+    }
+
+    // Closes input if still open and waits for the process to end; returns its exit status
+    // (128 + signal when killed by one, -1 on time-out). The rest of the output is kept.
+    int wait_exit(int timeout_ms = 20000) {
+        close_input();
+        auto deadline = now_ms() + timeout_ms;
+        while (read_some(static_cast<int>(std::max<long>(1, deadline - now_ms())))) {
+            if (now_ms() > deadline) break;
+        }
+        for (;;) {
+            int status = 0;
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                exited_ = true;
+                if (WIFEXITED(status)) return WEXITSTATUS(status);
+                if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+                return -1;
+            }
+            if (now_ms() > deadline) return -1;
+            usleep(10000);
+        }
+    }
+
+    const std::string& output() const { return output_; }
+    std::string rest() const { return output_.substr(cursor_); }
+
+private:
+    static long now_ms() {
+        using namespace std::chrono;
+        return static_cast<long>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    // Reads what is available within the time-out; false at the end of output or on time-out.
+    bool read_some(int timeout_ms) {
+        pollfd fd{from_, POLLIN, 0};
+        int r = poll(&fd, 1, timeout_ms);
+        if (r <= 0) return false;
+        char buf[65536];
+        ssize_t n = read(from_, buf, sizeof buf);
+        if (n <= 0) return false;
+        output_.append(buf, static_cast<size_t>(n));
+        return true;
+    }
+
+    fs::path dir_;
+    bool own_dir_;
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+    bool exited_ = false;
+    std::string output_;
+    size_t cursor_ = 0;
+};
+
+// A whole session: starts the engine, sends every line, closes input and waits for the end.
+struct Session {
+    std::string output;
+    int status;
+};
+inline Session run_session(const std::vector<std::string>& lines, fs::path dir = {}) {
+    Engine engine(dir);
+    for (const auto& line : lines) engine.send(line);
+    int status = engine.wait_exit();
+    return {engine.output(), status};
+}
+
+inline std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace e2e

@@ -1,0 +1,84 @@
+// Start-up in an empty directory, the console prompt and the ways the program ends.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/engine_process.h"
+
+namespace {
+
+const char kStartupText[] =
+    "No configuration file!\n"
+    "No .OPN opening book found.\n"
+    "No standard learn file.\n"
+    "No crazyhouse learn file.\n"
+    "No suicide learn file.\n"
+    "No losers learn file.\n"
+    "\nTavik version 11.2.Quendral\n\n";
+
+TEST(Startup, EmptyDirectoryPrintsMessagesBannerAndPrompt) {
+    e2e::Engine engine;
+    std::string got = engine.wait_for("Tavik: ");
+    EXPECT_NE(got.find(kStartupText), std::string::npos) << got;
+    EXPECT_NE(got.find("warranty"), std::string::npos);
+    EXPECT_NE(got.find("distribution"), std::string::npos);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+    for (const char* name : {"standard.lrn", "bug.lrn", "suicide.lrn", "losers.lrn"}) {
+        ASSERT_TRUE(e2e::fs::exists(engine.dir() / name)) << name;
+        EXPECT_EQ(e2e::fs::file_size(engine.dir() / name), 0u) << name;
+    }
+}
+
+TEST(Startup, ExistingLearnFilesAreOpenedSilently) {
+    auto dir = e2e::make_temp_dir();
+    for (const char* name : {"standard.lrn", "bug.lrn", "suicide.lrn", "losers.lrn"})
+        std::ofstream(dir / name) << "";
+    auto session = e2e::run_session({"quit"}, dir);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_EQ(session.output.find("learn file"), std::string::npos) << session.output;
+    e2e::fs::remove_all(dir);
+}
+
+TEST(Startup, UnwritableDirectoryReportsLearnFileErrors) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+    auto dir = e2e::make_temp_dir();
+    e2e::fs::permissions(dir, e2e::fs::perms::owner_read | e2e::fs::perms::owner_exec);
+    auto session = e2e::run_session({"quit"}, dir);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("Error creating standard learn file.\n"), std::string::npos);
+    EXPECT_NE(session.output.find("Error creating losers learn file.\n"), std::string::npos);
+    e2e::fs::permissions(dir, e2e::fs::perms::owner_all);
+    e2e::fs::remove_all(dir);
+}
+
+TEST(Startup, EndOfInputEndsLikeQuit) {
+    e2e::Engine engine;
+    engine.wait_for("Tavik: ");
+    engine.close_input();
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(Startup, ExitEndsOutsideAnalysis) {
+    auto session = e2e::run_session({"exit", "this line is never read"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_EQ(session.output.find("Illegal move: this line"), std::string::npos);
+}
+
+TEST(Startup, UnknownLineIsReportedAtTheConsole) {
+    auto session = e2e::run_session({"frobnicate", "quit"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("Tavik: Illegal move: frobnicate\n"), std::string::npos) << session.output;
+}
+
+TEST(Startup, OverlongLineIsRefusedAndTheEngineGoesOn) {
+    auto session = e2e::run_session({std::string(1000, 'q'), "quit"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("Error (line too long)"), std::string::npos) << session.output;
+}
+
+TEST(Startup, CrlfLineEndsAreAccepted) {
+    e2e::Engine engine;
+    engine.write_raw("quit\r\n");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+}  // namespace

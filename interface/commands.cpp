@@ -1,14 +1,205 @@
 // The command set: one fixed chain of tests, first match wins.
+#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "eval/eval.h"
 #include "interface/interface.h"
+#include "search/search.h"
 
 namespace tavik {
 
+namespace {
+
+bool exact(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
+bool prefix(const char* line, const char* word, size_t n) { return std::strncmp(line, word, n) == 0; }
+
+// Arguments start at a fixed position; a shorter line has no arguments rather than a read
+// past its end.
+const char* at(const char* line, size_t position) {
+    return std::strlen(line) >= position ? line + position : "";
+}
+
+void not_available(const char* line) {
+    std::printf("Error (not available in this build): %s\n", line);
+}
+
+void count_paths() {
+    // Deeper counts would take longer than anyone waits and could run past the per-ply tables.
+    if (perft_depth < 0 || perft_depth > 20) {
+        std::printf("Error (perft depth must be 0 to 20): %d\n", perft_depth);
+        perft_depth = 4;
+        return;
+    }
+    perft_count = 0;
+    auto start = std::chrono::steady_clock::now();
+    perft(perft_depth);
+    std::printf("Raw nodes for depth %d: %ld\n", perft_depth, perft_count);
+    auto centis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start).count() / 10;
+    std::printf("Time : %.2f\n", centis * 0.01);
+}
+
+void take_back(int half_moves) {
+    for (int k = 0; k < half_moves; ++k) take_back_move();
+}
+
+void read_int(const char* text, int* value) { std::sscanf(text, "%d", value); }
+void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value); }
+
+}  // namespace
+
 void handle_command(char* line) {
-    if (!std::strcmp(line, "quit")) end_program(0);
-    if (!std::strcmp(line, "exit")) end_program(0);
+    if (exact(line, "quit")) end_program(0);
+    if (exact(line, "exit")) {
+        if (!analyze_mode) end_program(0);
+        not_available(line);
+        return;
+    }
+    if (exact(line, "diagram") || exact(line, "d")) {
+        board_display = !board_display;
+        return;
+    }
+    if (prefix(line, "perft", 5)) {
+        read_int(at(line, 6), &perft_depth);
+        count_paths();
+        return;
+    }
+    if (exact(line, "new")) return new_game();
+    if (exact(line, "xboard")) {
+        xboard_mode = 1;
+        board_display = !board_display;
+        std::signal(SIGINT, SIG_IGN);
+        std::printf("\ntellics set f5 1=1\n");
+        return;
+    }
+    if (exact(line, "nodes") || exact(line, "nps")) return not_available(line);
+    if (exact(line, "post")) {
+        post = xboard_mode ? 1 : !post;
+        return;
+    }
+    if (exact(line, "nopost")) {
+        post = 0;
+        return;
+    }
+    if (exact(line, "random") || exact(line, "?")) return;
+    if (exact(line, "hard")) {
+        ponder_enabled = 1;
+        return;
+    }
+    if (exact(line, "easy")) {
+        ponder_enabled = 0;
+        return;
+    }
+    if (exact(line, "white")) {
+        white_on_move = 1;
+        root_side_black = 0;
+        engine_white = 0;
+        return;
+    }
+    if (exact(line, "black")) {
+        white_on_move = 0;
+        root_side_black = 1;
+        engine_white = 1;
+        return;
+    }
+    if (exact(line, "force")) {
+        force_mode = 1;
+        return;
+    }
+    if (exact(line, "eval")) return not_available(line);
+    if (exact(line, "go")) {
+        force_mode = 0;
+        engine_white = white_on_move;
+        return;
+    }
+    if (prefix(line, "time", 4)) return read_long(at(line, 5), &time_left);
+    if (prefix(line, "otim", 4)) return read_long(at(line, 5), &opp_time);
+    if (prefix(line, "level", 5)) return set_level(at(line, 6));
+    if (prefix(line, "rating", 6)) {
+        std::sscanf(at(line, 7), "%ld %ld", &engine_rating, &opponent_rating);
+        if (engine_rating == 0) engine_rating = 2000;
+        if (opponent_rating == 0) opponent_rating = 2000;
+        return;
+    }
+    if (prefix(line, "holding", 7)) return parse_holdings(line);
+    if (prefix(line, "variant", 7)) return set_variant_from_line(line);
+    if (prefix(line, "analyzecm", 9)) return not_available(line);
+    if (prefix(line, "analyze", 7)) return not_available(line);
+    if (prefix(line, "undo", 4)) {
+        std::printf("Move number : %d\n", game_ply);
+        if (game_ply > 0) {
+            take_back(1);
+            root_side_black = !root_side_black;
+        }
+        return;
+    }
+    if (prefix(line, "remove", 5)) {
+        if (game_ply > 1) take_back(2);
+        return;
+    }
+    if (prefix(line, "edit", 4)) {
+        edit_mode = 1;
+        edit_color = 0;
+        return;
+    }
+    if (edit_mode && line[0] == '.') return leave_edit_mode();
+    if (edit_mode && edit_mode_line(line)) return;
+    if (prefix(line, "partner", 7) || prefix(line, "$partner", 8) || prefix(line, "ptell", 5))
+        return not_available(line);
+    if (prefix(line, "test", 4)) return not_available(line);
+    if (prefix(line, "st", 2)) {
+        read_int(at(line, 3), &fixed_time);
+        long long centis = static_cast<long long>(fixed_time) * 100;
+        // A repeated bare "st" multiplies again; saturate instead of overflowing.
+        fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
+        return;
+    }
+    if (prefix(line, "book", 4) || prefix(line, "speed", 5)) return not_available(line);
+    if (prefix(line, "result", 6)) return;   // book learning is off without a configuration
+    if (prefix(line, "prove", 5)) return not_available(line);
+    if (prefix(line, "ping", 4)) {
+        read_int(at(line, 5), &last_ping);
+        std::printf("pong %d\n", last_ping);
+        return;
+    }
+    if (prefix(line, "fritz", 5)) {
+        fritz_mode = 1;
+        return;
+    }
+    if (prefix(line, "reset", 5)) return reset_game();
+    if (prefix(line, "setboard", 8)) {
+        set_from_fen(at(line, 9));
+        // A new position starts a new record: undo must not take back a move of another game.
+        reset_game_record();
+        return;
+    }
+    if (prefix(line, "buildegtb", 9) || prefix(line, "lookup", 6)) return not_available(line);
+    if (line[0] == '.') return;
+    if (prefix(line, "sd", 2)) {
+        read_int(at(line, 3), &max_depth);
+        std::printf("New max depth set to: %d\n", max_depth);
+        return;
+    }
+    if (prefix(line, "auto", 4)) {
+        auto_mode = 1;
+        return;
+    }
+    if (prefix(line, "protover", 8)) {
+        print_features();
+        xboard_mode = 2;
+        return;
+    }
+    if (prefix(line, "accepted", 8)) return;
+    if (prefix(line, "rejected", 8)) {
+        std::printf("Interface does not support a required feature...expect trouble.\n");
+        return;
+    }
+    if (prefix(line, "warranty", 8)) return print_warranty();
+    if (prefix(line, "distribution", 12)) return print_distribution();
+    if (exact(line, "help")) return print_help();
     if (xboard_mode == 0) std::printf("Illegal move: %s\n", line);
 }
 

@@ -39,6 +39,7 @@ inline int play_fast = 0;
 inline int partner_set = 0;
 inline int partner_sits_for_me = 0;
 inline int partner_dead = 0;
+inline int drop_mate_state[5];    // pawn..queen: last drop-mate watch result, or its count-down
 
 // ---- Time control (centiseconds unless named otherwise).
 inline long moves_per_tc = 40;    // 0 for a control without a move count
@@ -85,9 +86,25 @@ void print_banner();
 [[noreturn]] void end_program(int status);
 void main_loop();
 
-// ---- Game record.
-bool record_game_move(const Move& m);   // false when the record is full
+// ---- Game record and game control.
+bool record_game_move(const Move& m);   // plays m from ply 0; false (and a message) when full
 void take_back_move();
+void append_opening_line(const char* text);
+void reset_game_record();
+void new_game();
+void reset_game();
+void set_variant_from_line(const char* line);
+void set_level(const char* text);
+
+// ---- Edit mode: true when the line was an edit-mode line and has been handled.
+void leave_edit_mode();
+bool edit_mode_line(const char* line);
+
+// ---- Fixed texts.
+void print_help();
+void print_warranty();
+void print_distribution();
+void print_features();
 
 // ---- Command set: handles one line that is not a move.
 void handle_command(char* line);

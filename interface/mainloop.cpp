@@ -21,8 +21,14 @@ void read_line() {
     }
 }
 
+void show_board_to_opponent() {
+    std::printf("\n");
+    show_board(stdout, 1 - engine_white);
+}
+
 void wait_for_input() {
     if (xboard_mode == 0) {
+        if (board_display) show_board_to_opponent();
         if (!auto_mode) {
             std::printf("Tavik: ");
             read_line();
@@ -32,7 +38,22 @@ void wait_for_input() {
     if (!auto_mode) read_line();
 }
 
+// The opponent's move: played when legal, otherwise reported in either mode.
+void play_opponent_move() {
+    Move m;
+    if (!parse_user_move(input_line, &m)) {
+        std::printf("Illegal move: %s\n", input_line);
+        return;
+    }
+    if (!record_game_move(m)) return;
+    rebuild_piece_list();
+    root_side_black = !root_side_black;
+    append_opening_line(input_line);
+    if (board_display) show_board_to_opponent();
+}
+
 void handle_line() {
+    if (!edit_mode && looks_like_move(input_line)) return play_opponent_move();
     if (!std::strstr(input_line, "setboard"))
         for (char* c = input_line; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     handle_command(input_line);

@@ -38,14 +38,6 @@ void open_learn_files() {
     }
 }
 
-void reset_game_record() {
-    std::memset(game_moves, 0, sizeof(game_moves));
-    std::memset(game_undo, 0, sizeof(game_undo));
-    std::memset(key_history, 0, sizeof(key_history));
-    game_ply = 0;
-    key_history[1] = position_key;
-}
-
 }  // namespace
 
 void print_banner() {

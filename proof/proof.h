@@ -1,0 +1,8 @@
+// Proof-number search: proves or disproves a win from the current position.
+#pragma once
+
+namespace tavik {
+
+inline int forced_win_announced = 0;   // a forced win was announced this game
+
+}  // namespace tavik

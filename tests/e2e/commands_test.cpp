@@ -1,0 +1,204 @@
+// The command set driven through the binary: console transcripts and protocol sessions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/engine_process.h"
+
+namespace {
+
+// A console session: the lines typed, texts that must appear in this order, and texts that must
+// not appear at all. Positions are checked through perft counts.
+struct Transcript {
+    const char* name;
+    std::vector<std::string> input;
+    std::vector<std::string> expected;
+    std::vector<std::string> absent;
+};
+
+const Transcript kConsole[] = {
+    {"NewWithTrailingBlankIsNoCommand", {"new "}, {"Illegal move: new \n"}, {}},
+    {"UnknownWordIsReported", {"hint"}, {"Illegal move: hint\n"}, {}},
+    {"RemovIsRemove",
+     {"force", "e2e4", "e7e5", "remov", "perft 1"},
+     {"Raw nodes for depth 1: 20\n"}, {"Illegal move"}},
+    {"RemoveNeedsTwoHalfMoves",
+     {"force", "e2e4", "remove", "perft 1"},
+     {"Raw nodes for depth 1: 20\n"}, {}},
+    {"UndoTakesBackOneHalfMove",
+     {"force", "e2e4", "e7e5", "undo", "perft 1"},
+     {"Move number : 2\n", "Raw nodes for depth 1: 20\n"}, {}},
+    {"UndoWithEmptyRecord",
+     {"undo", "perft 1"},
+     {"Move number : 0\n", "Raw nodes for depth 1: 20\n"}, {}},
+    {"TimeTakesAnyWordStartingWithTime",
+     {"timex 1234", "otimfoo 99", "time", "level 40 5 0", "level 0 2:30 12", "level", "rating 0 2150",
+      "st 10", "st", "hard", "easy", "random", "nopost", "post", "accepted ping", "?"},
+     {}, {"Illegal move"}},
+    {"VariantGiveawayCastles",
+     {"variant giveaway", "setboard r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 16\n"}, {}},
+    {"VariantSuicideNeverCastles",
+     {"variant giveaway", "variant suicide", "setboard r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 14\n"}, {}},
+    {"UnknownVariantKeepsTheVariant",
+     {"variant suicide", "variant chess960", "setboard r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 14\n"}, {}},
+    {"NewReturnsToNormalChess",
+     {"variant suicide", "new", "setboard r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 16\n"}, {}},
+    {"ResetReturnsToNormalChess",
+     {"variant losers", "variant suicide", "reset", "setboard r3k2r/p6p/8/8/8/8/P6P/R3K2R w KQkq - 0 1",
+      "perft 1"},
+     {"Raw nodes for depth 1: 16\n"}, {}},
+    {"SetboardKeepsItsCase",
+     {"setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 15\n"}, {}},
+    {"UpperCaseSetboardLosesItsCase",
+     {"SETBOARD 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "perft 1"},
+     {"Raw nodes for depth 1: 0\n"}, {}},
+    {"SetboardClearsTheGameRecord",
+     {"force", "e2e4", "setboard 4k3/8/8/8/8/8/8/4K2R w K - 0 1", "undo", "perft 1"},
+     {"Move number : 0\n", "Raw nodes for depth 1: 15\n"}, {}},
+    {"EditModeBuildsAPosition",
+     {"edit", "#", "ke1", "rh1", "pe4", "xe4", "ce4", "ka8", ".", "perft 1"},
+     {"Raw nodes for depth 1: 15\n"}, {"Illegal move"}},
+    {"HoldingAddsDrops",
+     {"variant crazyhouse", "setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "holding [Q] []", "perft 1"},
+     {"Raw nodes for depth 1: 67\n"}, {}},
+    {"HoldingCountsNothingInNormalChess",
+     {"setboard 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "holding [Q] []", "perft 1"},
+     {"Raw nodes for depth 1: 5\n"}, {}},
+    {"IllegalMoveIsRefused",
+     {"e2e5", "e7e5", "perft 1"},
+     {"Illegal move: e2e5\n", "Illegal move: e7e5\n", "Raw nodes for depth 1: 20\n"}, {}},
+    {"MoveTextOfAnyLengthIsSafe",
+     {"e2e4" + std::string(200, 'q'), "a9a9", "z@z9", "perft 1"},
+     {"Raw nodes for depth 1: 20\n"}, {}},
+    {"PerftDepthOutOfRangeIsRefused",
+     {"perft -3", "perft 99", "perft 2"},
+     {"Error (perft depth must be 0 to 20): -3\n", "Error (perft depth must be 0 to 20): 99\n",
+      "Raw nodes for depth 2: 400\n"}, {}},
+    {"PerftWithoutNumberKeepsTheLastDepth",
+     {"perft 2", "perft"},
+     {"Raw nodes for depth 2: 400\n", "Raw nodes for depth 2: 400\n"}, {}},
+    {"SdSetsAndReportsTheDepth",
+     {"sd 7", "sd"},
+     {"New max depth set to: 7\n", "New max depth set to: 7\n"}, {}},
+    {"PingWithoutNumberRepeatsTheLast",
+     {"ping", "ping 5", "ping"},
+     {"pong 0\n", "pong 5\n", "pong 5\n"}, {}},
+    {"RejectedFeatureWarns",
+     {"rejected colors"},
+     {"Interface does not support a required feature...expect trouble.\n"}, {}},
+    {"WarrantyAndDistribution",
+     {"warranty", "distribution"},
+     {"NO WARRANTY", "IN NO EVENT", "verbatim copies", "charge a fee"}, {"Illegal move"}},
+};
+
+class ConsoleTranscript : public ::testing::TestWithParam<Transcript> {};
+
+TEST_P(ConsoleTranscript, RepliesInOrder) {
+    const Transcript& t = GetParam();
+    std::vector<std::string> lines = t.input;
+    lines.push_back("quit");
+    auto session = e2e::run_session(lines);
+    EXPECT_EQ(session.status, 0);
+    size_t at = 0;
+    for (const auto& text : t.expected) {
+        size_t found = session.output.find(text, at);
+        ASSERT_NE(found, std::string::npos) << "missing \"" << text << "\" in:\n" << session.output.substr(at);
+        at = found + text.size();
+    }
+    for (const auto& text : t.absent)
+        EXPECT_EQ(session.output.find(text), std::string::npos) << text << " in:\n" << session.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, ConsoleTranscript, ::testing::ValuesIn(kConsole),
+                         [](const ::testing::TestParamInfo<Transcript>& info) { return std::string(info.param.name); });
+
+std::string after_first_prompt(const std::string& output) {
+    size_t p = output.find("Tavik: ");
+    return p == std::string::npos ? output : output.substr(p + 7);
+}
+
+TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
+    auto session = e2e::run_session({
+        "xboard", "protover 2", "accepted setboard", "accepted ping", "accepted myname", "accepted variants",
+        "accepted colors", "accepted done", "rejected sigint", "new", "variant crazyhouse", "random",
+        "level 40 5 0", "post", "hard", "easy", "time 30000", "otim 30000", "force", "e2e4", "e7e5",
+        "setboard rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1", "computer", "draw",
+        "ping 7", "quit"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_EQ(after_first_prompt(session.output),
+              "\ntellics set f5 1=1\n"
+              "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n"
+              "feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n"
+              "feature myname=\"Tavik 11.2.Quendral\"\n"
+              "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n"
+              "feature colors=1 ics=0 name=0 pause=0 done=1\n"
+              "Interface does not support a required feature...expect trouble.\n"
+              "tellics set 1 Tavik 11.2.Quendral (2011)\n"
+              "pong 7\n");
+}
+
+TEST(Protocol, IllegalMoveIsReportedUnknownCommandIsNot) {
+    auto session = e2e::run_session({"xboard", "protover 2", "new", "force", "e2e5", "bogus", "ping 1", "quit"});
+    std::string out = after_first_prompt(session.output);
+    EXPECT_NE(out.find("Illegal move: e2e5\npong 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("bogus"), std::string::npos) << out;
+}
+
+TEST(Protocol, XboardTwiceTurnsTheBoardBackOn) {
+    auto session = e2e::run_session({"xboard", "xboard", "force", "e2e4", "quit"});
+    std::string out = after_first_prompt(session.output);
+    EXPECT_NE(out.find("\ntellics set f5 1=1\n\ntellics set f5 1=1\n"), std::string::npos);
+    EXPECT_NE(out.find("*K"), std::string::npos) << "board shown after the move:\n" << out;
+}
+
+TEST(Protocol, BoardIsNotShownAfterXboard) {
+    auto session = e2e::run_session({"xboard", "force", "e2e4", "quit"});
+    EXPECT_EQ(after_first_prompt(session.output).find("*K"), std::string::npos);
+}
+
+TEST(Protocol, GameRecordFullIsReportedAndTheEngineGoesOn) {
+    std::vector<std::string> lines = {"xboard", "new", "force"};
+    for (int k = 0; k < 150; ++k)
+        for (const char* m : {"g1f3", "g8f6", "f3g1", "f6g8"}) lines.push_back(m);
+    lines.push_back("e2e4");
+    lines.push_back("perft 1");
+    lines.push_back("undo");
+    lines.push_back("quit");
+    auto session = e2e::run_session(lines);
+    EXPECT_EQ(session.status, 0);
+    std::string out = after_first_prompt(session.output);
+    EXPECT_NE(out.find("Error (game record full)"), std::string::npos) << out;
+    EXPECT_NE(out.find("Raw nodes for depth 1: 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Move number : 600\n"), std::string::npos) << out;
+}
+
+TEST(Console, HelpPrintsTheCommandList) {
+    auto session = e2e::run_session({"help", "quit"});
+    const std::string rule = "-------------------------------------------------";
+    std::string out = session.output;
+    size_t first = out.find("\n" + rule + "\n\n");
+    ASSERT_NE(first, std::string::npos) << out;
+    size_t second = out.find("\n" + rule + "\n\n", first + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    std::string body = out.substr(first + rule.size() + 3, second - first - rule.size() - 3);
+    EXPECT_EQ(body.rfind("diagram/d:       toggle diagram display\n", 0), 0u) << body;
+    EXPECT_NE(body.find("distribution:    show distribution details\nprove:"), std::string::npos);
+    EXPECT_NE(body.find("\nsd <x>:          limit thinking to depth x\n"), std::string::npos);
+    EXPECT_NE(body.find("analyzecm:       start infinite analyzing actual position for checkmate\n"),
+              std::string::npos);
+    // help turns the diagram off: no board follows the second prompt
+    EXPECT_EQ(out.substr(second).find("*K"), std::string::npos);
+}
+
+TEST(Console, BoardIsShownFromTheOpponentsSide) {
+    auto session = e2e::run_session({"quit"});
+    EXPECT_NE(session.output.find("*K"), std::string::npos) << session.output;
+}
+
+}  // namespace

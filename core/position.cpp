@@ -47,6 +47,57 @@ int piece_code_for_letter(char c) {
 
 bool ends_text(char c) { return c == '\0' || c == '\n'; }
 
+// White's code of a hand letter of either case, or 0.
+int hand_code_for_letter(char c) {
+    switch (c) {
+        case 'P': case 'p': return WP;
+        case 'N': case 'n': return WN;
+        case 'B': case 'b': return WB;
+        case 'R': case 'r': return WR;
+        case 'Q': case 'q': return WQ;
+        default: return 0;
+    }
+}
+
+// One more piece of `code` in `side`'s hand; a hand never outgrows the key table's rows.
+void add_hand_piece(int side, int code) {
+    if (holdings[side][code] >= BOARD_SIZE - 1) return;
+    holding_key ^= piece_keys[code][++holdings[side][code]];
+}
+
+// Hands given in brackets after a FEN placement, as GUIs send them for drop variants:
+// upper case White's, lower case Black's. Returns the first character after the group.
+const char* read_fen_hands(const char* p) {
+    bool holdings_in_play = variant == CRAZYHOUSE || variant == BUGHOUSE;
+    if (holdings_in_play) {
+        std::memset(holdings, 0, sizeof(holdings));
+        hand_value[0] = hand_value[1] = 0;
+    }
+    bool junk = false;
+    for (++p; !ends_text(*p) && *p != ']' && *p != ' '; ++p) {
+        int code = hand_code_for_letter(*p);
+        if (*p == '-') continue;
+        if (!code) junk = true;   // as for the holding command: junk ends the hands
+        if (junk || !holdings_in_play) continue;
+        int side = (*p >= 'a' && *p <= 'z') ? 1 : 0;
+        if (holdings[side][code + side] < BOARD_SIZE - 1) ++holdings[side][code + side];
+    }
+    if (*p == ']') ++p;
+    return p;
+}
+
+// The holding key and, in crazyhouse, the hand values of hands set wholesale.
+void recompute_hand_state() {
+    holding_key = HOLD_KEY_BASE;
+    hand_value[0] = hand_value[1] = 0;
+    for (int side = 0; side < 2; ++side)
+        for (int code = WP; code <= BB; ++code)
+            for (int n = 1; n <= holdings[side][code]; ++n) {
+                holding_key ^= piece_keys[code][n];
+                if (variant == CRAZYHOUSE) hand_value[side] += hand_piece_value[code];
+            }
+}
+
 }  // namespace
 
 void set_material_table(int for_variant) {
@@ -167,9 +218,13 @@ void set_from_fen(const char* text) {
 
     // Placement: rank 8 down to rank 1; nothing outside a rank's own eight squares is written.
     int rank = 7, file = 0;
+    bool hands_given = false;
     for (; !ends_text(*p) && *p != ' '; ++p) {
         char c = *p;
-        if (c >= '0' && c <= '9') {
+        if (c == '[') {
+            p = read_fen_hands(p) - 1;
+            hands_given = true;
+        } else if (c >= '0' && c <= '9') {
             long run = 0;
             while (*p >= '0' && *p <= '9') {
                 if (run < 100) run = run * 10 + (*p - '0');
@@ -233,6 +288,7 @@ void set_from_fen(const char* text) {
 
     rebuild_piece_list();
     compute_keys();
+    if (hands_given && (variant == CRAZYHOUSE || variant == BUGHOUSE)) recompute_hand_state();
 }
 
 void parse_holdings(const char* text) {
@@ -244,19 +300,9 @@ void parse_holdings(const char* text) {
         while (*p && *p != '[') ++p;
         if (!*p) return;
         for (++p; *p && *p != ']'; ++p) {
-            int code;
-            switch (*p) {
-                case 'P': case 'p': code = WP; break;
-                case 'N': case 'n': code = WN; break;
-                case 'B': case 'b': code = WB; break;
-                case 'R': case 'r': code = WR; break;
-                case 'Q': case 'q': code = WQ; break;
-                default: return;   // junk ends the whole parse, keeping what was read
-            }
-            code += side;   // Black's code is one above White's
-            // A hand cannot hold more of a kind than the key table has rows for.
-            if (holdings[side][code] >= BOARD_SIZE - 1) continue;
-            holding_key ^= piece_keys[code][++holdings[side][code]];
+            int code = hand_code_for_letter(*p);
+            if (!code) return;   // junk ends the whole parse, keeping what was read
+            add_hand_piece(side, code + side);   // Black's code is one above White's
         }
         if (*p == ']') ++p;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/position.h"
+#include "eval/eval.h"
 #include "interface/interface.h"
 
 using namespace tavik;
@@ -170,7 +171,9 @@ TEST_F(PositionTest, BadFenNeverWritesOutsideItsRank) {
     for (const char* fen : fens) {
         set_from_fen(fen);
         for (int sq = 0; sq < BOARD_SIZE; ++sq) {
-            if (!file_of[sq]) EXPECT_EQ(board[sq], FRAME) << fen << " square " << sq;
+            if (!file_of[sq]) {
+                EXPECT_EQ(board[sq], FRAME) << fen << " square " << sq;
+            }
         }
         EXPECT_TRUE(position_ok()) << fen;
         EXPECT_TRUE(ep_target == 0 || file_of[ep_target]) << fen;
@@ -216,6 +219,60 @@ TEST_F(PositionTest, HugeHandNeverIndexesPastTheKeyTable) {
     EXPECT_LT(holdings[0][WP], BOARD_SIZE);
 }
 
+TEST_F(PositionTest, FenHandsInBracketsSetBothHandsInDropVariants) {
+    const char* fen = "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[PPnq] w KQkq - 4 1";
+    hand_piece_value[WP] = 100;
+    hand_piece_value[BN] = -210;
+    hand_piece_value[BQ] = -450;
+    struct Case { int variant; bool hands; int white_value, black_value; };
+    const Case cases[] = {
+        {CRAZYHOUSE, true, 200, -660},
+        {BUGHOUSE, true, 0, 0},
+        {NORMAL, false, 0, 0},
+        {SUICIDE, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        variant = c.variant;
+        set_material_table(c.variant);
+        std::memset(holdings, 0, sizeof(holdings));
+        set_from_fen(fen);
+        EXPECT_EQ(holdings[0][WP], c.hands ? 2 : 0) << c.variant;
+        EXPECT_EQ(holdings[1][BN], c.hands ? 1 : 0) << c.variant;
+        EXPECT_EQ(holdings[1][BQ], c.hands ? 1 : 0) << c.variant;
+        EXPECT_EQ(hand_value[0], c.white_value) << c.variant;
+        EXPECT_EQ(hand_value[1], c.black_value) << c.variant;
+        uint32_t expected = HOLD_KEY_BASE;
+        if (c.hands) expected ^= piece_keys[WP][1] ^ piece_keys[WP][2] ^ piece_keys[BN][1] ^ piece_keys[BQ][1];
+        EXPECT_EQ(holding_key, expected) << c.variant;
+        EXPECT_EQ(board[H1], WR);
+        EXPECT_EQ(board[A2], WP);      // the letters in brackets place nothing
+        EXPECT_EQ(white_on_move, 1);
+        EXPECT_EQ(move_count_at[E1], 0);
+        EXPECT_TRUE(position_ok()) << c.variant;
+    }
+}
+
+TEST_F(PositionTest, FenHandsEmptyDashOrMissing) {
+    variant = CRAZYHOUSE;
+    parse_holdings("holding [Q] [r]");
+    set_from_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(holdings[0][WQ], 1);   // no brackets: the hands stay
+    set_from_fen("4k3/8/8/8/8/8/8/4K3[-] w - - 0 1");
+    EXPECT_EQ(holdings[0][WQ], 0);
+    EXPECT_EQ(holdings[1][BR], 0);
+    EXPECT_EQ(holding_key, HOLD_KEY_BASE);
+    set_from_fen("4k3/8/8/8/8/8/8/4K3[Qz9r] w - - 0 1");
+    EXPECT_EQ(holdings[0][WQ], 1);
+    EXPECT_EQ(holdings[1][BR], 0);   // junk ends the hands, as for the holding command
+    set_from_fen("4k3/8/8/8/8/8/8/4K3[QQQQ");
+    EXPECT_EQ(holdings[0][WQ], 4);   // an unclosed group still stops at the end of the text
+    std::string huge = "4k3/8/8/8/8/8/8/4K3[" + std::string(300, 'Q') + "] w";
+    set_from_fen(huge.c_str());
+    EXPECT_LT(holdings[0][WQ], BOARD_SIZE);
+    EXPECT_TRUE(position_ok());
+    variant = NORMAL;
+}
+
 TEST_F(PositionTest, EditPlacesAndClearsPieces) {
     clear_position();
     EXPECT_EQ(edit_place_piece(0, 'k', 'e', '1'), E1);
@@ -232,7 +289,9 @@ TEST_F(PositionTest, EditPlacesAndClearsPieces) {
     EXPECT_EQ(board[square_from_text('e', '4')], EMPTY);
     edit_place_piece(0, 'q', 'z', '9');  // off the board: nothing is written
     for (int sq = 0; sq < BOARD_SIZE; ++sq) {
-        if (!file_of[sq]) EXPECT_EQ(board[sq], FRAME);
+        if (!file_of[sq]) {
+            EXPECT_EQ(board[sq], FRAME);
+        }
     }
 }
 

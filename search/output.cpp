@@ -95,7 +95,8 @@ bool looks_made(const Move& m) {
 }
 
 // Plays row 1 of the principal variation, printing each SAN or writing it into `text` (when
-// given; `full` tells whether a move had no room); returns how many moves were made.
+// given; `full` tells whether a move found no room there, which ends the walk); returns how
+// many moves were made.
 int play_pv(bool print, char* text, bool* full) {
     int made = 0;
     char san[16];
@@ -105,7 +106,10 @@ int play_pv(bool print, char* text, bool* full) {
         if (is_null_move(m)) break;
         move_to_san(san, m);
         if (print) std::printf("%s ", san);
-        if (text && !*full && !append(text, PV_TEXT_SIZE, san, " ")) *full = true;
+        if (text && !append(text, PV_TEXT_SIZE, san, " ")) {
+            *full = true;
+            break;
+        }
         make_move(pv[1], column);
         ++made;
     }

@@ -76,6 +76,15 @@ inline int root_moves_left = 0;
 inline char current_root_move_text[16];
 
 Move root_search(int alpha, int beta, int depth);
+
+// ---- Configuration read by the search (tavik.rc; these are the defaults without a file).
+inline int tt_size = 300000;            // entries of each hash table
+inline int drop_reduction = 1;          // quiet drops are searched one ply shallower
+inline int drop_futility = 0;           // at depth 1, skip drops onto squares defended too little
+inline int razoring = 1;                // razoring and futility pruning
+inline int single_reply_extension = 0;  // a node with at most one legal move is marked as a threat
+inline int recapture_extension = 0;     // extend recaptures of like for like
+
 void tt_clear();
 void tt_clear_depth_table();
 int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_null);

@@ -32,6 +32,22 @@ enum Square : int {
     A8 = 110, B8, C8, D8, E8, F8, G8, H8,
 };
 
+// Step tables in generation order; the attack tests walk the same lines.
+inline constexpr int ROOK_LINES[4] = {-12, -1, 1, 12};
+inline constexpr int BISHOP_LINES[4] = {-13, -11, 11, 13};
+inline constexpr int KING_STEPS[8] = {-13, -12, -11, -1, 1, 11, 12, 13};   // queens too
+inline constexpr int KNIGHT_JUMPS[8] = {-25, -23, -14, -10, 10, 14, 23, 25};
+
+// Colour tests for codes 1..12 (EMPTY is odd and FRAME even, so test the range first).
+constexpr bool is_piece(int code) { return code >= WP && code <= BB; }
+constexpr bool is_white_piece(int code) { return is_piece(code) && (code & 1); }
+constexpr bool is_black_piece(int code) { return is_piece(code) && !(code & 1); }
+// 1<->2, 3<->4, 7<->8, 9<->10, 11<->12; kings, FRAME and EMPTY map to themselves.
+constexpr int colour_swapped(int code) {
+    if (!is_piece(code) || code == WK || code == BK) return code;
+    return (code & 1) ? code + 1 : code - 1;
+}
+
 inline constexpr uint32_t KEY_BASE = 0xdeadbeef;
 inline constexpr uint32_t HOLD_KEY_BASE = 0xc0ffee00;
 inline constexpr int MAX_PLY = 300;          // per-ply tables and the undo stack
@@ -130,7 +146,8 @@ int edit_place_piece(int colour, char letter, char file_char, char rank_char);
 void rebuild_piece_list();
 bool position_ok();   // piece list, keys and material agree with the board
 
-// ---- Move generation. Callers read gen_count right after the call.
+// ---- Move generation. Callers read gen_count right after the call; the array holds
+// MOVE_LIST_SIZE Moves and is filled in a fixed order that later ordering ties depend on.
 inline Move* move_list_out = nullptr;
 inline int gen_count = 0;
 inline int king_capture_found = 0;   // outside suicide: the side to move could take a king
@@ -138,7 +155,8 @@ inline int capture_found = 0;        // suicide: a capture was written
 inline int gen_from = 0;
 void generate_moves(Move* moves);
 
-// ---- Make and unmake.
+// ---- Make and unmake. Each make is paired with the unmake of the same Move; ply stays
+// below MAX_PLY. Crazyhouse and bughouse captures read hand_piece_value (eval/eval.h).
 void make_move(Move* moves, int index);
 void unmake_move(Move* moves, int index);
 
@@ -148,15 +166,20 @@ int square_attacked(int sq, int by_white);
 int square_attacked_by_pieces(int sq, int by_white);
 int count_attackers(int sq, int by_white);
 int side_in_check();
+// Right after make_move: the mover's king is safe. Pass 1 for was_in_check to force the
+// full attack test of the king (the notation and the user-move parser do).
 int move_was_legal(Move* moves, int index, int was_in_check);
 int move_gives_check(Move* moves, int index);
 int is_draw_by_repetition();
-void perft(int depth);
+void perft(int depth);   // adds the legal paths of length depth to perft_count
 
-// ---- Notation and display. Buffers hold at least 8 characters.
+// ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).
 void move_to_coord(char* buffer, const Move& m);
+// m must be a move of the side to move; the position is left as it was ("illg" when m
+// leaves the mover's king attacked).
 void move_to_san(char* buffer, const Move& m);
-int looks_like_move(const char* text);
+int looks_like_move(const char* text);   // text begins like e2e4 or P@e4
+// The legal Move whose coordinate text equals the whole of text, letter case ignored.
 int parse_user_move(const char* text, Move* out);
 void show_board(FILE* stream, int white_view);
 

@@ -1,0 +1,279 @@
+// Attack tests, legality after a move, check detection, repetition and move-path counts.
+#include "core/position.h"
+#include "interface/interface.h"
+
+namespace tavik {
+
+namespace {
+
+// Diagonal directions in the order the attack tests walk them; a white pawn attacks from
+// the odd-numbered ones (it stands at -11 or -13 from the square), a black pawn from the even.
+constexpr int kDiagonals[4] = {11, -11, 13, -13};
+constexpr int kLines[4] = {12, -12, 1, -1};
+
+template <int BY_WHITE, bool WITH_KING>
+inline int attacked_by(int sq) {
+    constexpr int kPawn = BY_WHITE ? WP : BP;
+    constexpr int kKnight = BY_WHITE ? WN : BN;
+    constexpr int kKing = BY_WHITE ? WK : BK;
+    constexpr int kRook = BY_WHITE ? WR : BR;
+    constexpr int kQueen = BY_WHITE ? WQ : BQ;
+    constexpr int kBishop = BY_WHITE ? WB : BB;
+    for (int k = 0; k < 4; ++k) {
+        const int d = kDiagonals[k];
+        int t = sq + d;
+        int x = board[t];
+        if (x == kPawn && (k & 1) == (BY_WHITE ? 1 : 0)) return 1;
+        if (WITH_KING && x == kKing) return 1;
+        while (x == EMPTY) x = board[t += d];
+        if (x == kBishop || x == kQueen) return 1;
+    }
+    for (int d : KNIGHT_JUMPS)
+        if (board[sq + d] == kKnight) return 1;
+    for (int d : kLines) {
+        int t = sq + d;
+        int x = board[t];
+        if (WITH_KING && x == kKing) return 1;
+        while (x == EMPTY) x = board[t += d];
+        if (x == kRook || x == kQueen) return 1;
+    }
+    return 0;
+}
+
+template <int BY_WHITE>
+int count_for(int sq) {
+    constexpr int kPawn = BY_WHITE ? WP : BP;
+    constexpr int kKnight = BY_WHITE ? WN : BN;
+    constexpr int kKing = BY_WHITE ? WK : BK;
+    constexpr int kRook = BY_WHITE ? WR : BR;
+    constexpr int kQueen = BY_WHITE ? WQ : BQ;
+    constexpr int kBishop = BY_WHITE ? WB : BB;
+    int count = 0;
+    // An adjacent king, or an attacking pawn, ends its group of directions.
+    for (int d : kLines) {
+        int t = sq + d;
+        int x = board[t];
+        if (x == kKing) {
+            ++count;
+            break;
+        }
+        while (x == EMPTY) x = board[t += d];
+        if (x == kRook || x == kQueen) ++count;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const int d = kDiagonals[k];
+        int t = sq + d;
+        int x = board[t];
+        if ((x == kPawn && (k & 1) == (BY_WHITE ? 1 : 0)) || x == kKing) {
+            ++count;
+            break;
+        }
+        while (x == EMPTY) x = board[t += d];
+        if (x == kBishop || x == kQueen) ++count;
+    }
+    for (int d : KNIGHT_JUMPS)
+        if (board[sq + d] == kKnight) ++count;
+    return count;
+}
+
+inline int step_towards(int from, int to, int step) { return to > from ? step : -step; }
+
+// The first piece met walking from sq by d over empty squares.
+inline int first_piece_from(int sq, int d, int* where) {
+    int t = sq + d;
+    while (board[t] == EMPTY) t += d;
+    *where = t;
+    return board[t];
+}
+
+}  // namespace
+
+int square_attacked(int sq, int by_white) {
+    return (by_white & 1) ? attacked_by<1, true>(sq) : attacked_by<0, true>(sq);
+}
+
+int square_attacked_by_pieces(int sq, int by_white) {
+    return (by_white & 1) ? attacked_by<1, false>(sq) : attacked_by<0, false>(sq);
+}
+
+int count_attackers(int sq, int by_white) {
+    if (sq < 0 || sq >= BOARD_SIZE || !file_of[sq]) return 0;
+    return (by_white & 1) ? count_for<1>(sq) : count_for<0>(sq);
+}
+
+int side_in_check() {
+    if (variant == SUICIDE) return 0;
+    return white_on_move ? attacked_by<0, true>(white_king_square)
+                         : attacked_by<1, true>(black_king_square);
+}
+
+int move_was_legal(Move* moves, int index, int was_in_check) {
+    if (variant == SUICIDE) return 1;
+    const Move& m = moves[index];
+    // The mover is the side not to move now; its king must not stand attacked.
+    const int mover_white = white_on_move ^ 1;
+    const int king = mover_white ? white_king_square : black_king_square;
+    const int enemy_white = white_on_move;
+    auto king_safe = [&] { return !square_attacked(king, enemy_white); };
+
+    if (m.castled) {
+        // The king may not leave, cross or land on an attacked square.
+        const int home = m.castled <= 2 ? E1 : E8;
+        const int step = (m.castled & 1) ? 1 : -1;
+        for (int k = 0; k < 3; ++k)
+            if (square_attacked(home + k * step, enemy_white)) return 0;
+        return 1;
+    }
+    if (was_in_check || m.ep) return king_safe();
+    const int from = m.from;
+    if (from == 0) return 1;
+
+    const int to = m.target;
+    const int piece = board[to];
+    const bool on_file = file_of[from] == file_of[king];
+    const bool on_rank = rank_of[from] == rank_of[king];
+    const bool on_a1h8 = diag_a1h8_of[from] == diag_a1h8_of[king];
+    const bool on_h1a8 = diag_h1a8_of[from] == diag_h1a8_of[king];
+    // A move can expose the king only along the line through the king and the from-square,
+    // and not when the piece stays on that line.
+    // By the white code of the moved piece; a promotion moved a pawn.
+    switch (m.promoted ? WP : (piece & 1) ? piece : piece - 1) {
+        case WP:
+            if (m.captured == EMPTY) {
+                if (!on_rank && !on_a1h8 && !on_h1a8) return 1;
+            } else if (!on_file && !on_rank && !on_a1h8 && !on_h1a8) {
+                return 1;
+            }
+            break;
+        case WN:
+            if (!on_file && !on_rank && !on_a1h8 && !on_h1a8) return 1;
+            break;
+        case WR:
+            if (!on_a1h8 && !on_h1a8) {
+                if (rank_of[from] == rank_of[to] ? !on_file : !on_rank) return 1;
+            }
+            break;
+        case WB:
+            if (!on_file && !on_rank) {
+                if (diag_a1h8_of[from] == diag_a1h8_of[to] ? !on_h1a8 : !on_a1h8) return 1;
+            }
+            break;
+        case WQ:
+            if (file_of[from] == file_of[to]) {
+                if (!on_rank && !on_a1h8 && !on_h1a8) return 1;
+            } else if (rank_of[from] == rank_of[to]) {
+                if (!on_file && !on_a1h8 && !on_h1a8) return 1;
+            } else if (diag_a1h8_of[from] == diag_a1h8_of[to]) {
+                if (!on_file && !on_rank && !on_h1a8) return 1;
+            } else if (!on_file && !on_rank && !on_a1h8) {
+                return 1;
+            }
+            break;
+        case WK:
+            return king_safe();
+        default:
+            break;
+    }
+
+    int d;
+    if (on_file) d = step_towards(king, from, 12);
+    else if (on_rank) d = step_towards(king, from, 1);
+    else if (on_a1h8) d = step_towards(king, from, 13);
+    else if (on_h1a8) d = step_towards(king, from, 11);
+    else return 1;
+    int where;
+    const int x = first_piece_from(king, d, &where);
+    const int enemy_rook = enemy_white ? WR : BR, enemy_queen = enemy_white ? WQ : BQ;
+    const int enemy_bishop = enemy_white ? WB : BB;
+    if (on_file || on_rank) return !(x == enemy_rook || x == enemy_queen);
+    return !(x == enemy_bishop || x == enemy_queen);
+}
+
+int move_gives_check(Move* moves, int index) {
+    if (variant == SUICIDE) return 0;
+    const Move& m = moves[index];
+    const int mover_white = white_on_move ^ 1;
+    const int enemy_king = white_on_move ? white_king_square : black_king_square;
+    if (m.ep) return square_attacked(enemy_king, mover_white);
+    const int t = m.target;
+    const int piece = board[t];
+    const int kind = (piece & 1) ? piece : piece - 1;   // the white code of the same piece
+    const int diff = enemy_king - t;
+
+    bool file = false, rank = false, a1h8 = false, h1a8 = false;
+    switch (kind) {
+        case WP:
+            if (mover_white ? (diff == 11 || diff == 13) : (diff == -11 || diff == -13)) return 1;
+            break;
+        case WN:
+            for (int d : KNIGHT_JUMPS)
+                if (diff == d) return 1;
+            break;
+        case WK:
+            if (m.castled) return square_attacked(enemy_king, mover_white);
+            break;
+        case WR: file = true; rank = true; break;
+        case WQ: file = rank = a1h8 = h1a8 = true; break;
+        case WB: a1h8 = true; h1a8 = true; break;
+        default: break;
+    }
+    int d = 0;
+    if (file && file_of[t] == file_of[enemy_king]) d = step_towards(enemy_king, t, 12);
+    else if (rank && rank_of[t] == rank_of[enemy_king]) d = step_towards(enemy_king, t, 1);
+    else if (a1h8 && diag_a1h8_of[t] == diag_a1h8_of[enemy_king]) d = step_towards(enemy_king, t, 13);
+    else if (h1a8 && diag_h1a8_of[t] == diag_h1a8_of[enemy_king]) d = step_towards(enemy_king, t, 11);
+    if (d != 0) {
+        int where;
+        first_piece_from(enemy_king, d, &where);
+        if (where == t) return 1;
+    }
+
+    // Discovered check along the line the from-square shares with the enemy king.
+    const int from = m.from;
+    if (from == 0) return 0;
+    bool straight = true;
+    if (rank_of[from] == rank_of[enemy_king]) d = step_towards(enemy_king, from, 1);
+    else if (file_of[from] == file_of[enemy_king]) d = step_towards(enemy_king, from, 12);
+    else if (diag_a1h8_of[from] == diag_a1h8_of[enemy_king]) d = step_towards(enemy_king, from, 13), straight = false;
+    else if (diag_h1a8_of[from] == diag_h1a8_of[enemy_king]) d = step_towards(enemy_king, from, 11), straight = false;
+    else return 0;
+    int where;
+    const int x = first_piece_from(enemy_king, d, &where);
+    const int rook = mover_white ? WR : BR, queen = mover_white ? WQ : BQ, bishop = mover_white ? WB : BB;
+    if (straight) return x == rook || x == queen;
+    return x == bishop || x == queen;
+}
+
+int is_draw_by_repetition() {
+    const int n = game_ply, p = ply, h = halfmove_clock;
+    const uint32_t key = position_key;
+    const int window = n + p - h;   // no earlier position lies beyond the last capture or pawn move
+    if (h >= 4) {
+        for (int j = n + p - 2; j >= 1 && j > n && j >= window; j -= 2)
+            if (key_history[j] == key) return 1;
+    }
+    if (h >= 6) {
+        int seen = 0;
+        for (int j = n - (p % 2); j >= 1 && j >= window; j -= 2)
+            if (key_history[j] == key && ++seen == 2) return 1;
+    }
+    return 0;
+}
+
+void perft(int depth) {
+    if (depth == 0) {
+        ++perft_count;
+        return;
+    }
+    Move moves[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    const int was_in_check = side_in_check();
+    for (int i = 0; i < count; ++i) {
+        make_move(moves, i);
+        if (move_was_legal(moves, i, was_in_check)) perft(depth - 1);
+        unmake_move(moves, i);
+    }
+}
+
+}  // namespace tavik

@@ -1,0 +1,218 @@
+// Pseudo-legal move generation for every variant, in the fixed order the search relies on.
+#include "core/position.h"
+
+namespace tavik {
+
+namespace {
+
+// What a target square means to the mover: blocked (frame or own piece), empty, or enemy.
+enum TargetKind : unsigned char { BLOCKED = 0, OPEN = 1, ENEMY = 2 };
+constexpr unsigned char kTargetKind[2][16] = {
+    // FRAME WP BP WN BN WK BK WR BR WQ BQ WB BB EMPTY
+    {BLOCKED, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY,
+     BLOCKED, ENEMY, OPEN, BLOCKED, BLOCKED},
+    {BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED, ENEMY, BLOCKED,
+     ENEMY, BLOCKED, OPEN, BLOCKED, BLOCKED},
+};
+
+// The generator's working copy of its state, kept in locals so that writing Moves through
+// the caller's pointer does not force the flags back to memory after every store.
+struct Writer {
+    Move* out;
+    int count;
+    int quiet;           // quiet moves are wanted (not captures-only)
+    int suicide;
+    int capture_found;
+    int king_capture_found;
+};
+
+inline void write_quiet(Writer& w, int from, int to, int promoted = 0) {
+    w.out[w.count++] = Move{from, to, EMPTY, promoted, 0, 0};
+}
+
+inline void write_capture(Writer& w, int from, int to, int captured, int promoted = 0) {
+    w.capture_found = 1;
+    // Outside suicide a king that can be taken means the last move was illegal.
+    if (!w.suicide && (captured == WK || captured == BK)) {
+        w.king_capture_found = 1;
+        return;
+    }
+    w.out[w.count++] = Move{from, to, captured, promoted, 0, 0};
+}
+
+// One Move per new piece: queen, rook, bishop, knight, and a king in suicide.
+template <int SIDE>
+inline void write_promotions(Writer& w, int from, int to, int captured) {
+    constexpr int kPieces[5] = {WQ + SIDE, WR + SIDE, WB + SIDE, WN + SIDE, WK + SIDE};
+    const int kinds = w.suicide ? 5 : 4;
+    if (captured == EMPTY) {
+        for (int k = 0; k < kinds; ++k) write_quiet(w, from, to, kPieces[k]);
+    } else {
+        for (int k = 0; k < kinds; ++k) write_capture(w, from, to, captured, kPieces[k]);
+    }
+}
+
+template <int SIDE>
+inline void step_to(Writer& w, int from, int to) {
+    int x = board[to];
+    switch (kTargetKind[SIDE][x]) {
+        case OPEN: if (w.quiet) write_quiet(w, from, to); break;
+        case ENEMY: write_capture(w, from, to, x); break;
+        default: break;
+    }
+}
+
+template <int SIDE>
+inline void slide(Writer& w, int from, const int* lines, int line_count) {
+    for (int k = 0; k < line_count; ++k) {
+        const int d = lines[k];
+        int to = from + d;
+        int x;
+        while ((x = board[to]) == EMPTY) {
+            if (w.quiet) write_quiet(w, from, to);
+            to += d;
+        }
+        if (kTargetKind[SIDE][x] == ENEMY) write_capture(w, from, to, x);
+    }
+}
+
+template <int SIDE>
+inline void pawn_moves(Writer& w, int from) {
+    constexpr int kUp = SIDE == 0 ? 12 : -12;
+    constexpr int kCaptureFirst = SIDE == 0 ? 13 : -13;
+    constexpr int kCaptureSecond = SIDE == 0 ? 11 : -11;
+    constexpr int kLastRank = SIDE == 0 ? 7 : 2;    // rank a push promotes from
+    constexpr int kStartRank = SIDE == 0 ? 2 : 7;
+    constexpr int kEnemyPawn = SIDE == 0 ? BP : WP;
+    const bool promoting = rank_of[from] == kLastRank;
+
+    if (board[from + kUp] == EMPTY) {
+        if (promoting && variant != SUICIDE && variant != LOSERS) {
+            // Promotion pushes count as captures: they change the material.
+            write_promotions<SIDE>(w, from, from + kUp, EMPTY);
+        } else if (w.quiet) {
+            if (promoting) {
+                write_promotions<SIDE>(w, from, from + kUp, EMPTY);
+            } else {
+                write_quiet(w, from, from + kUp);
+                if (rank_of[from] == kStartRank && board[from + 2 * kUp] == EMPTY)
+                    write_quiet(w, from, from + 2 * kUp);
+            }
+        }
+    }
+    for (int to : {from + kCaptureFirst, from + kCaptureSecond}) {
+        int x = board[to];
+        if (kTargetKind[SIDE][x] != ENEMY) continue;
+        if (promoting) write_promotions<SIDE>(w, from, to, x);
+        else write_capture(w, from, to, x);
+    }
+    // The square behind ep_target must hold the enemy pawn: a setup can name any square.
+    const int ep = ep_target;
+    if (ep == from + kCaptureFirst || ep == from + kCaptureSecond) {
+        if (board[ep] == EMPTY && board[ep - kUp] == kEnemyPawn) {
+            w.capture_found = 1;
+            w.out[w.count++] = Move{from, ep, kEnemyPawn, 0, 0, 1};
+        }
+    }
+}
+
+template <int SIDE>
+inline void castling_moves(Writer& w, int from) {
+    constexpr int kKingHome = SIDE == 0 ? E1 : E8;
+    constexpr int kRook = WR + SIDE;
+    constexpr int kShift = SIDE == 0 ? 0 : 84;   // rank 1 to rank 8
+    constexpr int kKingSide = SIDE == 0 ? 1 : 3;
+    if (from != kKingHome || move_count_at[kKingHome] != 0 || !w.quiet) return;
+    if (w.suicide && giveaway_mode != 1) return;
+    if (move_count_at[H1 + kShift] == 0 && board[H1 + kShift] == kRook &&
+        board[F1 + kShift] == EMPTY && board[G1 + kShift] == EMPTY)
+        w.out[w.count++] = Move{from, G1 + kShift, EMPTY, 0, kKingSide, 0};
+    if (move_count_at[A1 + kShift] == 0 && board[A1 + kShift] == kRook &&
+        board[B1 + kShift] == EMPTY && board[C1 + kShift] == EMPTY && board[D1 + kShift] == EMPTY)
+        w.out[w.count++] = Move{from, C1 + kShift, EMPTY, 0, kKingSide + 1, 0};
+}
+
+template <int SIDE>
+inline void drop_moves(Writer& w) {
+    // Pawn, knight, bishop, rook, queen: the order drops are written on each square.
+    constexpr int kKinds[5] = {WP + SIDE, WN + SIDE, WB + SIDE, WR + SIDE, WQ + SIDE};
+    int held[5];
+    int kinds = 0;
+    for (int code : kKinds)
+        if (holdings[SIDE][code] > 0) held[kinds++] = code;
+    if (kinds == 0) return;
+    const int first_piece = held[0] == WP + SIDE ? 1 : 0;
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+        if (board[sq] != EMPTY) continue;
+        // No pawn on the first or last rank.
+        int k = (first_piece && (rank_of[sq] == 1 || rank_of[sq] == 8)) ? 1 : 0;
+        for (; k < kinds; ++k) w.out[w.count++] = Move{0, sq, EMPTY, held[k], 0, 0};
+    }
+}
+
+template <int SIDE>
+void generate_for(Writer& w) {
+    const int want_capture_mode = captures_only;   // suicide: the list kind being produced
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int from = piece_square[i];
+        if (from == 0) continue;
+        ++seen;
+        if (w.suicide) {
+            if (w.capture_found != want_capture_mode) return;
+        } else if (w.king_capture_found) {
+            return;
+        }
+        const int code = board[from];
+        if ((code & 1) == SIDE) continue;   // the other side's piece
+        gen_from = from;
+        switch (code - SIDE) {
+            case WP: pawn_moves<SIDE>(w, from); break;
+            case WN:
+                for (int d : KNIGHT_JUMPS) step_to<SIDE>(w, from, from + d);
+                break;
+            case WK:
+                for (int d : KING_STEPS) step_to<SIDE>(w, from, from + d);
+                castling_moves<SIDE>(w, from);
+                break;
+            case WR: slide<SIDE>(w, from, ROOK_LINES, 4); break;
+            case WB: slide<SIDE>(w, from, BISHOP_LINES, 4); break;
+            case WQ: slide<SIDE>(w, from, KING_STEPS, 8); break;
+            default: break;
+        }
+    }
+}
+
+template <int SIDE>
+void generate_side(Writer& w) {
+    generate_for<SIDE>(w);
+    if (w.suicide) {
+        // A capture must be made when one exists: start again writing captures only.
+        if (w.capture_found && !captures_only) {
+            w.count = 0;
+            w.quiet = 0;
+            captures_only = 1;
+            generate_for<SIDE>(w);
+        }
+        return;
+    }
+    // A full list of 61 pieces leaves no entry for a dropped piece.
+    if ((variant == CRAZYHOUSE || variant == BUGHOUSE) && w.quiet && !w.king_capture_found &&
+        piece_count < PIECE_LIST_SIZE - 1)
+        drop_moves<SIDE>(w);
+}
+
+}  // namespace
+
+void generate_moves(Move* moves) {
+    move_list_out = moves;
+    Writer w{moves, 0, 0, variant == SUICIDE, 0, 0};
+    if (w.suicide) captures_only = 0;
+    w.quiet = !captures_only;
+    if (white_on_move) generate_side<0>(w);
+    else generate_side<1>(w);
+    gen_count = w.count;
+    king_capture_found = w.king_capture_found;
+    capture_found = w.capture_found;
+}
+
+}  // namespace tavik

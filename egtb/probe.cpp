@@ -1,0 +1,174 @@
+// Loading the suicide tables and finding the entry of the current position.
+#include <cstdio>
+#include <utility>
+
+#include "egtb/egtb.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr int kTwoPieceKilobytes = EGTB_TWO_PIECE_BYTES / 1024;
+constexpr int kCacheKilobytes = EGTB_CACHE_SLOTS * EGTB_TRIPLE_BYTES / 1024;
+
+bool is_pawn(int code) { return code == WP || code == BP; }
+
+// The tables know nothing of en passant: a position where the side to move may take
+// en passant is not the position the table stores.
+bool en_passant_possible(int side) {
+    if (ep_target < FIRST_SQUARE || ep_target > LAST_SQUARE) return false;
+    if (side) return board[ep_target - 13] == WP || board[ep_target - 11] == WP;
+    return board[ep_target + 13] == BP || board[ep_target + 11] == BP;
+}
+
+// Nor of castling, which giveaway allows: a king and rook that have never moved.
+bool castling_possible() {
+    if (variant != SUICIDE || !giveaway_mode) return false;
+    auto can = [](int king, int king_sq, int rook, int rook_sq) {
+        return board[king_sq] == king && board[rook_sq] == rook &&
+               move_count_at[king_sq] == 0 && move_count_at[rook_sq] == 0;
+    };
+    return can(WK, E1, WR, H1) || can(WK, E1, WR, A1) || can(BK, E8, BR, H8) ||
+           can(BK, E8, BR, A8);
+}
+
+}  // namespace
+
+void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code) {
+    std::snprintf(out, 16, "stb/%c%c%c.bin", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
+                  PIECE_LETTERS[third_code]);
+}
+
+int egtb_preload() {
+    egtb_two_piece_loaded = 0;
+    FILE* file = std::fopen(EGTB_TWO_PIECE_FILE, "rb");
+    if (!file) return 0;
+    size_t got = std::fread(egtb_two_piece, 1, EGTB_TWO_PIECE_BYTES, file);
+    bool read_error = std::ferror(file);
+    bool longer = !read_error && got == EGTB_TWO_PIECE_BYTES && std::fgetc(file) != EOF;
+    read_error = read_error || std::ferror(file);
+    std::fclose(file);
+    if (read_error) return 0;
+    if (got != EGTB_TWO_PIECE_BYTES || longer) {
+        std::printf("%s is %s than %d bytes: suicide endgame tables not used\n",
+                    EGTB_TWO_PIECE_FILE, longer ? "longer" : "shorter", EGTB_TWO_PIECE_BYTES);
+        return 0;
+    }
+    egtb_two_piece_loaded = 1;
+    for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
+        egtb_cache_key[slot] = -1;
+        egtb_cache_stamp[slot] = 0;
+    }
+    egtb_use_counter = 0;
+    egtb_current_key = -1;
+    std::printf("Two-piece suicide endgame tables preloaded (using %d kB of memory)\n",
+                kTwoPieceKilobytes);
+    std::printf("Three-piece suicide endgame table cache %d kB\n", kCacheKilobytes);
+    return 1;
+}
+
+int egtb_load_table(int lone_code, int second_code, int third_code, int slot) {
+    char name[16];
+    egtb_triple_file_name(name, lone_code, second_code, third_code);
+    FILE* file = std::fopen(name, "rb");
+    if (!file) return 0;
+    for (int block = 0; block < EGTB_TRIPLE_BYTES / EGTB_TRIPLE_BLOCK; ++block) {
+        if (std::fread(egtb_cache[slot] + block * EGTB_TRIPLE_BLOCK, EGTB_TRIPLE_BLOCK, 1, file) != 1) {
+            std::printf("Error reading %s\n", name);
+            std::fclose(file);
+            return 0;
+        }
+    }
+    std::fclose(file);
+    return 1;
+}
+
+int egtb_locate(int side, EgtbEntry* entry) {
+    entry->kind = EgtbEntry::NONE;
+    side = side ? 1 : 0;
+    int white_code[2] = {EMPTY, EMPTY}, white_sq[2] = {0, 0};
+    int black_code[2] = {EMPTY, EMPTY}, black_sq[2] = {0, 0};
+    int whites = 0, blacks = 0;
+    for (int n = 0; n < 64; ++n) {
+        int code = board[egtb_mailbox_of(n)];
+        if (code < WP || code > BB) continue;
+        if (code & 1) {
+            if (whites < 2) white_code[whites] = code, white_sq[whites] = n;
+            ++whites;
+        } else {
+            if (blacks < 2) black_code[blacks] = code, black_sq[blacks] = n;
+            ++blacks;
+        }
+    }
+    if (whites + blacks < 2 || whites + blacks > 3 || !whites || !blacks) return 0;
+    if (en_passant_possible(side) || castling_possible()) return 0;
+
+    if (whites == 1 && blacks == 1) {
+        int wt = piece_type_of[white_code[0]], bt = piece_type_of[black_code[0]];
+        int w = white_sq[0], s = black_sq[0];
+        if (pair_table[wt][bt] < 0) {
+            std::swap(wt, bt);
+            std::swap(w, s);
+            side ^= 1;
+            if (wt == 0) w = egtb_rotate(w), s = egtb_rotate(s);   // the pawn still moves up
+        }
+        if (fold32[w] < 0) w = egtb_mirror(w), s = egtb_mirror(s);
+        entry->kind = EgtbEntry::PAIR;
+        entry->offset = EGTB_PAIR_BYTES * pair_table[wt][bt] + side * 2048 + fold32[w] * 64 + s;
+        return 1;
+    }
+
+    int codes[3], squares[3];
+    if (whites == 1) {
+        codes[0] = white_code[0], squares[0] = white_sq[0];
+        codes[1] = black_code[0], squares[1] = black_sq[0];
+        codes[2] = black_code[1], squares[2] = black_sq[1];
+    } else {
+        codes[0] = black_code[0], squares[0] = black_sq[0];
+        codes[1] = white_code[0], squares[1] = white_sq[0];
+        codes[2] = white_code[1], squares[2] = white_sq[1];
+        side ^= 1;
+        if (is_pawn(codes[0]) || is_pawn(codes[1]) || is_pawn(codes[2]))
+            for (int& sq : squares) sq = egtb_rotate(sq);
+    }
+    if (pair_table[piece_type_of[codes[1]]][piece_type_of[codes[2]]] < 0) {
+        std::swap(codes[1], codes[2]);
+        std::swap(squares[1], squares[2]);
+    }
+    if (fold32[squares[0]] < 0)
+        for (int& sq : squares) sq = egtb_mirror(sq);
+    entry->kind = EgtbEntry::TRIPLE;
+    entry->key = egtb_triple_key(piece_type_of[codes[0]], piece_type_of[codes[1]],
+                                 piece_type_of[codes[2]]);
+    entry->offset = side * 131072 + fold32[squares[0]] * 4096 + squares[1] * 64 + squares[2];
+    for (int i = 0; i < 3; ++i) entry->codes[i] = codes[i];
+    return 1;
+}
+
+int egtb_probe(int side) {
+    EgtbEntry entry;
+    if (!egtb_locate(side, &entry)) return EGTB_UNKNOWN;
+    if (entry.kind == EgtbEntry::PAIR)
+        return egtb_two_piece_loaded ? egtb_two_piece[entry.offset] : EGTB_UNKNOWN;
+
+    if (entry.key == egtb_current_key && egtb_current_table)
+        return egtb_current_table[entry.offset];
+    ++egtb_use_counter;
+    int oldest = 0;
+    for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
+        if (egtb_cache_key[slot] == entry.key) {
+            egtb_cache_stamp[slot] = egtb_use_counter;
+            return egtb_cache[slot][entry.offset];
+        }
+        if (egtb_cache_stamp[slot] < egtb_cache_stamp[oldest]) oldest = slot;
+    }
+    if (!egtb_load_table(entry.codes[0], entry.codes[1], entry.codes[2], oldest)) {
+        egtb_cache_key[oldest] = -1;
+        return EGTB_UNKNOWN;
+    }
+    egtb_cache_key[oldest] = entry.key;
+    egtb_cache_stamp[oldest] = egtb_use_counter;
+    return egtb_cache[oldest][entry.offset];
+}
+
+}  // namespace tavik

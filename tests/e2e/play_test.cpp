@@ -125,6 +125,56 @@ TEST(EnginePlays, CheckmatedEngineAnnouncesTheResultWithoutAMove) {
     EXPECT_EQ(got.find("\nmove "), std::string::npos) << got;
 }
 
+TEST(EnginePlays, LongerMateIsKibitzedBeforeTheMove) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send("post");
+    engine.send("setboard k7/8/2K5/8/8/8/8/7R w - - 0 1");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    EXPECT_NE(got.find("tellics kibitz Mate in 2\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("Mates}"), std::string::npos) << "the game goes on: " << got;
+}
+
+TEST(EnginePlays, WhisperLineSumsUpTheSearch) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send("post");
+    engine.send("st 1");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    const std::regex whisper(
+        "\ntellics whisper d[0-9]+ [+-][0-9]+\\.[0-9]{2} ([^ \n]+ )+n: [0-9]+ qp: [0-9]+% fh: [0-9]+% "
+        "c-x: [0-9]+ r-x: [0-9]+ 1-x: [0-9]+ egtb: [0-9]+ time: [0-9]+\\.[0-9]{2} nps: [0-9]+\n");
+    EXPECT_TRUE(std::regex_search(got, whisper)) << got;
+}
+
+TEST(EnginePlays, BughouseMateIsToldToThePartnerWithoutAWhisper) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send("post");
+    engine.send("variant bughouse");
+    engine.send("setboard k7/8/2K5/8/8/8/8/7R w - - 0 1");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    EXPECT_NE(got.find("tellics ptell Mate in 2, give him no more pieces.\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("tellics whisper"), std::string::npos) << got;
+}
+
+TEST(EnginePlays, BughouseEngineThatIsMatedSitsAndTellsItsPartner) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send("variant bughouse");
+    // Black's only move walks into a mate.
+    engine.send("setboard 7k/8/6K1/8/8/8/8/R7 b - - 0 1");
+    engine.send("go");
+    std::string got = engine.wait_for(
+        "tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n", kLongWaitMs);
+    // It holds its move back and waits on the opponent's time.
+    std::string rest = engine.sync(7);
+    EXPECT_EQ((got + rest).find("\nmove "), std::string::npos) << got << rest;
+}
+
 TEST(EnginePlays, QuestionMarkMovesAtOnce) {
     Engine engine;
     start_protocol(engine);

@@ -153,7 +153,8 @@ inline void drop_moves(Writer& w) {
 template <int SIDE>
 void generate_for(Writer& w) {
     const int want_capture_mode = captures_only;   // suicide: the list kind being produced
-    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+    const int pieces = piece_count;
+    for (int i = 1, seen = 0; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
         ++seen;

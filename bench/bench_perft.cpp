@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -41,7 +43,8 @@ const BenchCase kCases[] = {
     {"bughouse", "bughouse", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[NPq] w KQkq - 0 1", 4},
     {"bughouse", "bughouse", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[Rbp] b KQkq - 4 4", 4},
     {"suicide", "antichess", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 5},
-    {"suicide", "antichess", "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 2", 6},
+    {"suicide", "antichess", "r1bqkbnr/pppp1ppp/2n5/4p3/8/2N3P1/PPPPPP1P/R1BQKBNR w - - 0 3", 5},
+    {"suicide", "antichess", "2b1kb2/p3p2p/8/8/8/8/P2P3P/1N2KB2 w - - 0 1", 5},
     {"suicide", "antichess", "8/8/3k4/2P5/8/8/5r2/1B6 b - - 0 1", 7},
     {"giveaway", "giveaway", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", 5},
     {"giveaway", "giveaway", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 5},
@@ -154,36 +157,49 @@ int main() {
     Peer peer;
     const bool with_peer = peer.start();
     if (!with_peer) std::printf("(%s not found: own rates only)\n", kPeerPath);
-    std::printf("%-11s %12s %10s %10s %7s\n", "variant", "leaves", "own Mn/s", "peer Mn/s", "ratio");
+    // Shared machines are noisy: each side's best of a few runs, taken in turns.
+    constexpr int kRounds = 2;
+    std::printf("%-11s %5s %12s %10s %10s %7s\n", "variant", "depth", "leaves", "own Mn/s", "peer Mn/s", "ratio");
+    struct Sum { long leaves = 0; double own = 0, peer = 0; };
+    Sum sums[std::size(kVariants)];
     long total = 0;
     bool mismatch = false;
-    for (const char* name : kVariants) {
-        long leaves = 0;
-        double own_seconds = 0, peer_seconds = 0;
-        for (const auto& c : kCases) {
-            if (std::strcmp(c.variant, name)) continue;
+    for (const auto& c : kCases) {
+        size_t v = 0;
+        while (std::strcmp(kVariants[v], c.variant)) ++v;
+        long nodes = 0, peer_nodes = 0;
+        double own_best = 1e30, peer_best = 1e30;
+        for (int round = 0; round < kRounds; ++round) {
             double seconds = 0;
-            const long nodes = own_perft(c, &seconds);
-            leaves += nodes;
-            own_seconds += seconds;
+            nodes = own_perft(c, &seconds);
+            own_best = std::min(own_best, seconds);
             if (!with_peer) continue;
-            const long peer_nodes = peer.perft(c, &seconds);
-            peer_seconds += seconds;
-            if (peer_nodes != nodes) {
-                std::printf("count differs: %s %s depth %d: own %ld, peer %ld\n", c.variant, c.fen,
-                            c.depth, nodes, peer_nodes);
-                mismatch = true;
-            }
+            peer_nodes = peer.perft(c, &seconds);
+            peer_best = std::min(peer_best, seconds);
         }
-        total += leaves;
-        const double own_rate = leaves / own_seconds / 1e6;
-        if (with_peer) {
-            const double peer_rate = leaves / peer_seconds / 1e6;
-            std::printf("%-11s %12ld %10.2f %10.2f %7.2f\n", name, leaves, own_rate, peer_rate,
-                        own_rate / peer_rate);
-        } else {
-            std::printf("%-11s %12ld %10.2f\n", name, leaves, own_rate);
+        total += nodes;
+        sums[v].leaves += nodes;
+        sums[v].own += own_best;
+        sums[v].peer += peer_best;
+        if (with_peer && peer_nodes != nodes) {
+            std::printf("count differs: %s %s depth %d: own %ld, peer %ld\n", c.variant, c.fen, c.depth,
+                        nodes, peer_nodes);
+            mismatch = true;
         }
+        if (with_peer)
+            std::printf("%-11s %5d %12ld %10.2f %10.2f %7.2f\n", c.variant, c.depth, nodes, nodes / own_best / 1e6,
+                        nodes / peer_best / 1e6, peer_best / own_best);
+        else
+            std::printf("%-11s %5d %12ld %10.2f\n", c.variant, c.depth, nodes, nodes / own_best / 1e6);
+    }
+    std::printf("\nper variant\n");
+    for (size_t v = 0; v < std::size(kVariants); ++v) {
+        const Sum& s = sums[v];
+        if (with_peer)
+            std::printf("%-11s %5s %12ld %10.2f %10.2f %7.2f\n", kVariants[v], "", s.leaves, s.leaves / s.own / 1e6,
+                        s.leaves / s.peer / 1e6, s.peer / s.own);
+        else
+            std::printf("%-11s %5s %12ld %10.2f\n", kVariants[v], "", s.leaves, s.leaves / s.own / 1e6);
     }
     if (mismatch) std::printf("leaf counts differ from the peer's\n");
     std::printf("Total leaf nodes: %ld\n", total);

@@ -228,6 +228,8 @@ int move_gives_check(Move* moves, int index) {
 
 int is_draw_by_repetition() {
     const int n = game_ply, p = ply, h = halfmove_clock;
+    // A record or a line longer than the history holds has no entry to compare with.
+    if (n < 0 || p < 0 || n + p >= static_cast<int>(sizeof key_history / sizeof key_history[0])) return 0;
     const uint32_t key = position_key;
     const int window = n + p - h;   // no earlier position lies beyond the last capture or pawn move
     if (h >= 4) {

@@ -239,6 +239,19 @@ TEST(Repetition, Windows) {
     game_ply = 0;
 }
 
+TEST(Repetition, NoReadBeyondTheHistory) {
+    setup("normal");
+    halfmove_clock = 100;
+    constexpr int kSize = sizeof key_history / sizeof key_history[0];
+    for (int n : {kSize - 1, kSize, kSize + 50}) {
+        game_ply = n;
+        ply = 3;
+        EXPECT_EQ(is_draw_by_repetition(), 0) << n;
+    }
+    game_ply = 0;
+    ply = 0;
+}
+
 TEST(Repetition, KnightShuffleInTheSearch) {
     // From the root, Nf3 Nf6 Ng1 Ng8 returns to the root position at ply 5.
     setup("normal");

@@ -170,12 +170,8 @@ inline int slide_count(int sq, const int* steps, int n) {
         for (int t = sq + steps[k]; board[t] == EMPTY; t += steps[k]) ++count;
     return count;
 }
-inline constexpr int DIAGONAL_STEPS[4] = {11, -11, 13, -13};
-inline constexpr int ORTHOGONAL_STEPS[4] = {12, -12, 1, -1};
-inline constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
-inline constexpr int KING_STEPS[8] = {11, -11, 13, -13, 12, -12, 1, -1};
-inline int diagonal_mobility(int sq) { return slide_count(sq, DIAGONAL_STEPS, 4); }
-inline int orthogonal_mobility(int sq) { return slide_count(sq, ORTHOGONAL_STEPS, 4); }
+inline int diagonal_mobility(int sq) { return slide_count(sq, BISHOP_LINES, 4); }
+inline int orthogonal_mobility(int sq) { return slide_count(sq, ROOK_LINES, 4); }
 // Empty squares among single steps.
 inline int step_count(int sq, const int* steps, int n) {
     int count = 0;

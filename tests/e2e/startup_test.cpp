@@ -7,6 +7,7 @@ namespace {
 
 const char kStartupText[] =
     "No configuration file!\n"
+    "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n"
     "No .OPN opening book found.\n"
     "No standard learn file.\n"
     "No crazyhouse learn file.\n"

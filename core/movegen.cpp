@@ -144,6 +144,7 @@ inline void drop_moves(Writer& w) {
     const int first_piece = held[0] == WP + SIDE ? 1 : 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         if (board[sq] != EMPTY) continue;
+        gen_from = sq;
         // No pawn on the first or last rank.
         int k = (first_piece && (rank_of[sq] == 1 || rank_of[sq] == 8)) ? 1 : 0;
         for (; k < kinds; ++k) w.out[w.count++] = Move{0, sq, EMPTY, held[k], 0, 0};

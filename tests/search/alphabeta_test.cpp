@@ -1,5 +1,6 @@
 // The main search: mate scores and their stored forms, positions without moves in every
 // variant, repetition on the line, the null-move threat extension and the drop reduction.
+#include "egtb/egtb.h"
 #include "tests/search/search_fixture.h"
 
 using namespace search_test;
@@ -155,6 +156,45 @@ TEST(NoMoves, SuicideMoveThatLeavesTheOpponentNoMoveLoses) {
     EXPECT_EQ(root_score, -999998);
 }
 
+// The suicide tables as the search sees them: the entry of the position is set by hand.
+struct TableEntryCase {
+    int value;
+    int score;
+};
+
+TEST(SuicideTables, AnswerJustBelowTheRootWithTheDistanceOffset) {
+    const TableEntryCase cases[] = {{124, 124 + 999871}, {-125, -125 - 999871}, {0, 0}};
+    for (const auto& c : cases) {
+        setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
+        EgtbEntry entry;
+        ASSERT_TRUE(egtb_locate(white_on_move, &entry));
+        ASSERT_EQ(entry.kind, EgtbEntry::PAIR);
+        egtb_two_piece[entry.offset] = static_cast<int8_t>(c.value);
+        egtb_available = egtb_two_piece_loaded = 1;
+        EXPECT_EQ(search_node(3), c.score) << c.value;
+        EXPECT_EQ(egtb_probes, 1);
+        EXPECT_EQ(egtb_hits, 1);
+        EXPECT_EQ(nodes, 1);   // answered without a search
+        egtb_two_piece[entry.offset] = 0;
+    }
+    egtb_available = egtb_two_piece_loaded = 0;
+}
+
+TEST(SuicideTables, AreProbedOnlyAfterCapturesDeeperDown) {
+    setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
+    egtb_available = egtb_two_piece_loaded = 1;
+    ply = 3;
+    key_history[game_ply + ply] = position_key;
+    path_moves[3] = Move{A1 + 12, A1, EMPTY, 0, 0, 0};   // a quiet move led here
+    in_check_at[3] = 0;
+    follow_pv = 0;
+    nodes = 1;
+    alpha_beta(NO_SCORE, WIN_SCORE, 1, 0);   // the rook's moves capture nothing either
+    ply = 0;
+    EXPECT_EQ(egtb_probes, 0);
+    egtb_available = egtb_two_piece_loaded = 0;
+}
+
 TEST(Repetition, PerpetualCheckScoresZero) {
     // A queen and a rook down, White checks for ever: g5, f6, g5, ...
     setup(NORMAL, "5rk1/q4p1p/8/8/8/8/3Q2PP/7K w - - 0 1");
@@ -251,6 +291,34 @@ TEST(DropReduction, QuietDropAtDepthTwoGoesStraightIntoQuiescence) {
     EXPECT_GT(razor_drops, 0);
     EXPECT_TRUE(drop_child_in_main_table(0));
     EXPECT_EQ(razor_drops, 0);
+}
+
+TEST(DepthLimit, LinesStayInsideThePerPlyTables) {
+    // A depth setting beyond the tables: a node at the deepest allowed ply is a leaf, and its
+    // captures still fit.
+    const char fen[] = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    setup(NORMAL, fen);
+    max_depth = 100000;
+    EXPECT_EQ(search_depth_limit(), MAX_SEARCH_DEPTH);
+    ply = MAX_SEARCH_DEPTH - 1;
+    key_history[game_ply + ply] = position_key;
+    in_check_at[ply] = 0;
+    follow_pv = 0;
+    nodes = 1;
+    const int deep = alpha_beta(NO_SCORE, WIN_SCORE, 6, 0);
+    ply = 0;
+
+    setup(NORMAL, fen);
+    max_depth = MAX_SEARCH_DEPTH;
+    ply = MAX_SEARCH_DEPTH - 1;
+    key_history[game_ply + ply] = position_key;
+    in_check_at[ply] = 0;
+    follow_pv = 0;
+    nodes = 1;
+    EXPECT_EQ(alpha_beta(NO_SCORE, WIN_SCORE, 6, 0), deep);
+    ply = 0;
+    EXPECT_TRUE(position_ok());
+    max_depth = 40;
 }
 
 }  // namespace

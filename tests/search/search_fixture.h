@@ -21,6 +21,11 @@ inline constexpr int TEST_TABLE_SIZE = 1 << 16;
 
 // Tables of a test size, allocated once per test program, emptied for every position.
 inline void fresh_tables() {
+    static bool tables_set_up = [] {
+        eval_tables_setup();   // as the configuration reader leaves them without a file
+        return true;
+    }();
+    (void)tables_set_up;
     if (!tt_depth_table || static_cast<int>(tt_slots) != TEST_TABLE_SIZE) {
         tt_size = TEST_TABLE_SIZE;
         testing::internal::CaptureStdout();
@@ -54,6 +59,7 @@ inline void fresh_search_state() {
     null_tries = null_cuts = 0;
     threat_extensions = check_extensions = recapture_extensions = 0;
     razor_drops = razor_material = 0;
+    egtb_probes = egtb_hits = 0;
     cutoffs = first_move_cutoffs = 0;
     std::memset(pv, 0, sizeof(pv));
     std::memset(history, 0, sizeof(history));

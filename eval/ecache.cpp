@@ -9,8 +9,8 @@
 namespace tavik {
 
 void ecache_free() {
-    if (ecache != ecache_spare) std::free(ecache);
-    ecache = ecache_spare;
+    if (ECache != ecache_spare) std::free(ECache);
+    ECache = ecache_spare;
     ecache_slots = 1;
     ecache_spare[0] = ECacheEntry{};
 }
@@ -24,7 +24,7 @@ void ecache_alloc() {
         std::printf("Out of memory allocating ECache.\n");
         end_program(1);
     }
-    ecache = static_cast<ECacheEntry*>(memory);
+    ECache = static_cast<ECacheEntry*>(memory);
     ecache_slots = static_cast<uint32_t>(entries);
     std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
                 static_cast<unsigned long>(entries),
@@ -33,12 +33,12 @@ void ecache_alloc() {
 
 // Zeros everywhere: afterwards only a position whose two keys are both 0 can match.
 void ecache_clear() {
-    std::memset(ecache, 0, sizeof(ECacheEntry) * ecache_slots);
+    std::memset(ECache, 0, sizeof(ECacheEntry) * ecache_slots);
 }
 
 void ecache_probe(int* score, int* found) {
     ++ecache_probes;
-    const ECacheEntry& e = ecache[position_key % ecache_slots];
+    const ECacheEntry& e = ECache[position_key % ecache_slots];
     if (e.key == position_key && e.hold_key == holding_key) {
         *score = e.score;
         *found = 1;
@@ -47,7 +47,7 @@ void ecache_probe(int* score, int* found) {
 }
 
 void ecache_store(int score) {
-    ECacheEntry& e = ecache[position_key % ecache_slots];
+    ECacheEntry& e = ECache[position_key % ecache_slots];
     e.key = position_key;
     e.hold_key = holding_key;
     e.score = score;

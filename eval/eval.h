@@ -20,7 +20,7 @@ inline int hand_piece_value[17] = {0, 100, -100, 210, -210, 0, 0, 250, -250,
                                    450, -450, 230, -230, 0, 0, 0, 0};
 void reset_hand_values();     // hand_piece_value from hand_piece_default
 
-// ---- Entry points. Each returns centipawns for the side to move.
+// ---- Entry points; the evaluations return centipawns for the side to move.
 void update_game_phase();
 int evaluate();
 int eval_standard();
@@ -94,7 +94,7 @@ static_assert(sizeof(ECacheEntry) == 12);
 // Until ecache_alloc runs, and while the cache is freed, one spare slot stands in for it,
 // so that an evaluation never needs to test for a missing cache.
 inline ECacheEntry ecache_spare[1] = {};
-inline ECacheEntry* ecache = ecache_spare;   // the ECache: ecache_slots entries
+inline ECacheEntry* ECache = ecache_spare;   // ecache_slots entries
 inline uint32_t ecache_slots = 1;
 // Counted as long: a long analysis probes more than 2^31 times, and the statistics print %ld.
 inline long ecache_probes = 0;
@@ -170,12 +170,8 @@ inline int slide_count(int sq, const int* steps, int n) {
         for (int t = sq + steps[k]; board[t] == EMPTY; t += steps[k]) ++count;
     return count;
 }
-inline constexpr int DIAGONAL_STEPS[4] = {11, -11, 13, -13};
-inline constexpr int ORTHOGONAL_STEPS[4] = {12, -12, 1, -1};
-inline constexpr int KNIGHT_STEPS[8] = {10, -10, 14, -14, 23, -23, 25, -25};
-inline constexpr int KING_STEPS[8] = {11, -11, 13, -13, 12, -12, 1, -1};
-inline int diagonal_mobility(int sq) { return slide_count(sq, DIAGONAL_STEPS, 4); }
-inline int orthogonal_mobility(int sq) { return slide_count(sq, ORTHOGONAL_STEPS, 4); }
+inline int diagonal_mobility(int sq) { return slide_count(sq, BISHOP_LINES, 4); }
+inline int orthogonal_mobility(int sq) { return slide_count(sq, ROOK_LINES, 4); }
 // Empty squares among single steps.
 inline int step_count(int sq, const int* steps, int n) {
     int count = 0;

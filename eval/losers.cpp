@@ -74,8 +74,8 @@ int eval_losers() {
                 if (bc[f - 1] == 0) s += 5;
                 break;
             }
-            case WN: ++white_pieces; s += 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_STEPS, 8); break;
-            case BN: ++black_pieces; s -= 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_STEPS, 8); break;
+            case WN: ++white_pieces; s += 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
+            case BN: ++black_pieces; s -= 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
             case WB: ++white_pieces; s += losers_table[sq] + 4 * diagonal_mobility(sq); break;
             case BB: ++black_pieces; s -= losers_table[sq] + 4 * diagonal_mobility(sq); break;
             case WR: ++white_pieces; s += losers_table[sq] + 4 * orthogonal_mobility(sq); break;

@@ -107,8 +107,8 @@ int eval_suicide() {
                 if (bc[f - 1] == 0) s += 20;
                 break;
             }
-            case WN: s += suicide_table[sq] + 4 * step_count(sq, KNIGHT_STEPS, 8); break;
-            case BN: s -= suicide_table[sq] + 4 * step_count(sq, KNIGHT_STEPS, 8); break;
+            case WN: s += suicide_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
+            case BN: s -= suicide_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
             case WB:
                 white_bishops.note(sq);
                 s += suicide_table[sq] + 4 * diagonal_mobility(sq);

@@ -125,6 +125,109 @@ TEST_F(ThinkingLines, OneMoveLinesMarkTheRootMove) {
     EXPECT_TRUE(position_ok());
 }
 
+// The table's move for the position after the given coordinate moves from the initial
+// position, stored by its index in the freshly generated list.
+void store_table_move(const std::vector<std::string>& line, const char* move_text, int index_shift = 0) {
+    Move played[MAX_PLY];
+    int n = 0;
+    for (const auto& text : line) {
+        ASSERT_TRUE(parse_user_move(text.c_str(), &played[n])) << text;
+        make_move(played, n++);
+    }
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    int count = gen_count, index = -1;
+    char coord[8];
+    for (int i = 0; i < count; ++i) {
+        move_to_coord(coord, list[i]);
+        if (std::strcmp(coord, move_text) == 0) index = i;
+    }
+    ASSERT_GE(index, 0) << move_text;
+    tt_store(20, -100, 100, index + index_shift * count, 0, 3);
+    for (int i = n - 1; i >= 0; --i) unmake_move(played, i);
+}
+
+class TableContinuation : public ThinkingLines {
+protected:
+    void SetUp() override {
+        ThinkingLines::SetUp();
+        saved_size = tt_size;
+        tt_size = 4096;
+        testing::internal::CaptureStdout();
+        tt_alloc();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override {
+        tt_free();
+        tt_size = saved_size;
+        ThinkingLines::TearDown();
+    }
+    int saved_size = 0;
+};
+
+TEST_F(TableContinuation, TableMovesFollowInAngleBrackets) {
+    set_pv({"e2e4", "e7e5", "g1f3"});
+    store_table_move({"e2e4", "e7e5", "g1f3"}, "b8c6");
+    store_table_move({"e2e4", "e7e5", "g1f3", "b8c6"}, "f1b5");
+    uint32_t key = position_key;
+    std::string line = printed([] { print_pv_line(35); });
+    EXPECT_EQ(without_time(line), " 5      35 #####     1234  e4 e5 Nf3 <Nc6> <Bb5> \n");
+    build_pv_text(pv_text);
+    EXPECT_STREQ(pv_text, "e4 e5 Nf3 <Nc6> <Bb5> ");
+    EXPECT_EQ(position_key, key);
+    EXPECT_TRUE(position_ok());
+}
+
+TEST_F(TableContinuation, AtMostSixTableMovesFollow) {
+    // The table walks a cycle of knight moves that would never end by itself.
+    set_pv({"g1f3"});
+    store_table_move({"g1f3"}, "g8f6");
+    store_table_move({"g1f3", "g8f6"}, "f3g1");
+    store_table_move({"g1f3", "g8f6", "f3g1"}, "f6g8");
+    store_table_move({}, "g1f3");
+    std::string line = printed([] { print_pv_line(0); });
+    EXPECT_EQ(without_time(line), " 5       0 #####     1234  Nf3 <Nf6> <Ng1> <Ng8> <Nf3> <Nf6> <Ng1> \n");
+    EXPECT_TRUE(position_ok());
+}
+
+TEST_F(TableContinuation, IndexBeyondTheListEndsTheContinuation) {
+    set_pv({"e2e4", "e7e5"});
+    store_table_move({"e2e4", "e7e5"}, "g1f3", 1);
+    std::string line = printed([] { print_pv_line(0); });
+    EXPECT_EQ(without_time(line), " 5       0 #####     1234  e4 e5 \n");
+}
+
+TEST_F(TableContinuation, IllegalTableMoveEndsTheContinuation) {
+    // The knight on d2 is pinned against the king by the bishop on b4.
+    set_from_fen("4k3/8/8/8/1b6/8/3N4/4K3 w - - 0 1");
+    compute_keys();
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    int count = gen_count, pinned = -1;
+    for (int i = 0; i < count; ++i)
+        if (list[i].from == square_at(3, 1)) pinned = i;
+    ASSERT_GE(pinned, 0);
+    tt_store(0, -100, 100, pinned, 0, 3);
+    std::string line = printed([] { print_pv_line(0); });
+    EXPECT_EQ(without_time(line), " 5       0 #####     1234  \n");
+    EXPECT_TRUE(position_ok());
+}
+
+TEST_F(TableContinuation, LosersIndexCountsInTheListOfCaptures) {
+    // Captures are compulsory in losers, so the search stored an index into the captures.
+    variant = LOSERS;
+    set_material_table(LOSERS);
+    set_from_fen("7k/8/8/8/8/8/p7/R3K3 w - - 0 1");
+    compute_keys();
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    ASSERT_FALSE(list[0].from == square_at(0, 0) && list[0].target == square_at(0, 1))
+        << "the full list must not start with the capture, or the case shows nothing";
+    tt_store(0, -100, 100, 0, 0, 3);
+    std::string line = printed([] { print_pv_line(0); });
+    EXPECT_EQ(without_time(line), " 5       0 #####     1234  <Rxa2> \n");
+}
+
 TEST_F(ThinkingLines, VariationTextIsTheSanWithSpaces) {
     set_pv({"d2d4", "d7d5", "c2c4", "d5c4"});
     build_pv_text(pv_text);

@@ -78,6 +78,38 @@ int count_for(int sq) {
 
 inline int step_towards(int from, int to, int step) { return to > from ? step : -step; }
 
+// The step that leads from square a towards square b when they share a rank, file or
+// diagonal, else 0 (also for a == b and for frame squares).
+constexpr int line_step(int a, int b) {
+    if (a == b || !file_of[a] || !file_of[b]) return 0;
+    const int df = file_of[b] - file_of[a], dr = rank_of[b] - rank_of[a];
+    if (df == 0) return dr > 0 ? 12 : -12;
+    if (dr == 0) return df > 0 ? 1 : -1;
+    if (df == dr) return df > 0 ? 13 : -13;
+    if (df == -dr) return dr > 0 ? 11 : -11;
+    return 0;
+}
+
+struct LineSteps {
+    signed char step[BOARD_SIZE][BOARD_SIZE];
+};
+constexpr LineSteps make_line_steps() {
+    LineSteps t{};
+    for (int a = 0; a < BOARD_SIZE; ++a)
+        for (int b = 0; b < BOARD_SIZE; ++b) t.step[a][b] = static_cast<signed char>(line_step(a, b));
+    return t;
+}
+constexpr LineSteps kLineStepTable = make_line_steps();
+constexpr auto& kLineStep = kLineStepTable.step;
+
+// A move other than a king move can expose its king only along the line through the king
+// and the from-square, and not when the piece stays on that line on the same side of the
+// king. Decided from the squares alone, so the answer is the same before and after the move.
+inline bool cannot_expose_king(int from, int to, int king) {
+    const int d = kLineStep[king][from];
+    return d == 0 || kLineStep[king][to] == d;
+}
+
 // The first piece met walking from sq by d over empty squares.
 inline int first_piece_from(int sq, int d, int* where) {
     int t = sq + d;
@@ -111,10 +143,8 @@ int move_was_legal(Move* moves, int index, int was_in_check) {
     if (variant == SUICIDE) return 1;
     const Move& m = moves[index];
     // The mover is the side not to move now; its king must not stand attacked.
-    const int mover_white = white_on_move ^ 1;
-    const int king = mover_white ? white_king_square : black_king_square;
     const int enemy_white = white_on_move;
-    auto king_safe = [&] { return !square_attacked(king, enemy_white); };
+    const int king = enemy_white ? black_king_square : white_king_square;
 
     if (m.castled) {
         // The king may not leave, cross or land on an attacked square.
@@ -124,69 +154,21 @@ int move_was_legal(Move* moves, int index, int was_in_check) {
             if (square_attacked(home + k * step, enemy_white)) return 0;
         return 1;
     }
-    if (was_in_check || m.ep) return king_safe();
+    if (was_in_check || m.ep) return !square_attacked(king, enemy_white);
     const int from = m.from;
     if (from == 0) return 1;
-
     const int to = m.target;
-    const int piece = board[to];
-    const bool on_file = file_of[from] == file_of[king];
-    const bool on_rank = rank_of[from] == rank_of[king];
-    const bool on_a1h8 = diag_a1h8_of[from] == diag_a1h8_of[king];
-    const bool on_h1a8 = diag_h1a8_of[from] == diag_h1a8_of[king];
-    // A move can expose the king only along the line through the king and the from-square,
-    // and not when the piece stays on that line.
-    // By the white code of the moved piece; a promotion moved a pawn.
-    switch (m.promoted ? WP : (piece & 1) ? piece : piece - 1) {
-        case WP:
-            if (m.captured == EMPTY) {
-                if (!on_rank && !on_a1h8 && !on_h1a8) return 1;
-            } else if (!on_file && !on_rank && !on_a1h8 && !on_h1a8) {
-                return 1;
-            }
-            break;
-        case WN:
-            if (!on_file && !on_rank && !on_a1h8 && !on_h1a8) return 1;
-            break;
-        case WR:
-            if (!on_a1h8 && !on_h1a8) {
-                if (rank_of[from] == rank_of[to] ? !on_file : !on_rank) return 1;
-            }
-            break;
-        case WB:
-            if (!on_file && !on_rank) {
-                if (diag_a1h8_of[from] == diag_a1h8_of[to] ? !on_h1a8 : !on_a1h8) return 1;
-            }
-            break;
-        case WQ:
-            if (file_of[from] == file_of[to]) {
-                if (!on_rank && !on_a1h8 && !on_h1a8) return 1;
-            } else if (rank_of[from] == rank_of[to]) {
-                if (!on_file && !on_a1h8 && !on_h1a8) return 1;
-            } else if (diag_a1h8_of[from] == diag_a1h8_of[to]) {
-                if (!on_file && !on_rank && !on_h1a8) return 1;
-            } else if (!on_file && !on_rank && !on_a1h8) {
-                return 1;
-            }
-            break;
-        case WK:
-            return king_safe();
-        default:
-            break;
-    }
+    if (to == king) return !square_attacked(king, enemy_white);
 
-    int d;
-    if (on_file) d = step_towards(king, from, 12);
-    else if (on_rank) d = step_towards(king, from, 1);
-    else if (on_a1h8) d = step_towards(king, from, 13);
-    else if (on_h1a8) d = step_towards(king, from, 11);
-    else return 1;
-    int where;
-    const int x = first_piece_from(king, d, &where);
-    const int enemy_rook = enemy_white ? WR : BR, enemy_queen = enemy_white ? WQ : BQ;
-    const int enemy_bishop = enemy_white ? WB : BB;
-    if (on_file || on_rank) return !(x == enemy_rook || x == enemy_queen);
-    return !(x == enemy_bishop || x == enemy_queen);
+    if (cannot_expose_king(from, to, king)) return 1;
+    const int d = kLineStep[king][from];
+    int t = king + d;
+    int x;
+    while ((x = board[t]) == EMPTY) t += d;
+    const int queen = enemy_white ? WQ : BQ;
+    const int slider = (d == 1 || d == -1 || d == 12 || d == -12) ? (enemy_white ? WR : BR)
+                                                                   : (enemy_white ? WB : BB);
+    return x != slider && x != queen;
 }
 
 int move_gives_check(Move* moves, int index) {
@@ -246,6 +228,8 @@ int move_gives_check(Move* moves, int index) {
 
 int is_draw_by_repetition() {
     const int n = game_ply, p = ply, h = halfmove_clock;
+    // A record or a line longer than the history holds has no entry to compare with.
+    if (n < 0 || p < 0 || n + p >= static_cast<int>(sizeof key_history / sizeof key_history[0])) return 0;
     const uint32_t key = position_key;
     const int window = n + p - h;   // no earlier position lies beyond the last capture or pawn move
     if (h >= 4) {
@@ -269,6 +253,30 @@ void perft(int depth) {
     generate_moves(moves);
     const int count = gen_count;
     const int was_in_check = side_in_check();
+    // The last ply only counts. A move that move_was_legal would accept without looking at
+    // the board (every move in suicide; outside it a drop or a quiet line-keeping move when
+    // not in check) is counted without being made; the count is the same.
+    if (depth == 1) {
+        if (variant == SUICIDE) {
+            perft_count += count;
+            return;
+        }
+        const int king = white_on_move ? white_king_square : black_king_square;
+        long legal = 0;
+        for (int i = 0; i < count; ++i) {
+            const Move& m = moves[i];
+            if (!was_in_check && !m.castled && !m.ep && m.from != king &&
+                (m.from == 0 || cannot_expose_king(m.from, m.target, king))) {
+                ++legal;
+                continue;
+            }
+            make_move(moves, i);
+            legal += move_was_legal(moves, i, was_in_check);
+            unmake_move(moves, i);
+        }
+        perft_count += legal;
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         make_move(moves, i);
         if (move_was_legal(moves, i, was_in_check)) perft(depth - 1);

@@ -58,7 +58,8 @@ inline void move_rook(int from, int to) {
 }  // namespace
 
 void make_move(Move* moves, int index) {
-    const Move& m = moves[index];
+    // Read the Move once: the board stores below could otherwise alias its fields.
+    const Move m = moves[index];
     const int side = white_on_move ? 0 : 1;
     const int from = m.from, to = m.target;
     UndoRecord& undo = undo_stack[ply];
@@ -157,7 +158,7 @@ void make_move(Move* moves, int index) {
 }
 
 void unmake_move(Move* moves, int index) {
-    const Move& m = moves[index];
+    const Move m = moves[index];
     --ply;
     const UndoRecord& undo = undo_stack[ply];
     ep_target = undo.saved_ep;

@@ -144,6 +144,7 @@ inline void drop_moves(Writer& w) {
     const int first_piece = held[0] == WP + SIDE ? 1 : 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         if (board[sq] != EMPTY) continue;
+        gen_from = sq;
         // No pawn on the first or last rank.
         int k = (first_piece && (rank_of[sq] == 1 || rank_of[sq] == 8)) ? 1 : 0;
         for (; k < kinds; ++k) w.out[w.count++] = Move{0, sq, EMPTY, held[k], 0, 0};
@@ -153,7 +154,8 @@ inline void drop_moves(Writer& w) {
 template <int SIDE>
 void generate_for(Writer& w) {
     const int want_capture_mode = captures_only;   // suicide: the list kind being produced
-    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+    const int pieces = piece_count;
+    for (int i = 1, seen = 0; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
         ++seen;

@@ -295,6 +295,7 @@ void parse_holdings(const char* text) {
     std::memset(holdings, 0, sizeof(holdings));
     holding_key = HOLD_KEY_BASE;
     hand_value[0] = hand_value[1] = 0;
+    ecache_clear();   // cached scores were stored under the old hands
     const char* p = text;
     for (int side = 0; side < 2; ++side) {
         while (*p && *p != '[') ++p;

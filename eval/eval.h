@@ -1,17 +1,182 @@
 // Evaluation of every variant, its cache and the tables the configuration scales.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "core/position.h"
+
 namespace tavik {
 
+// ---- Game phase: fixed once per search by update_game_phase, read at every node.
 enum GamePhase : int { OPENING = 0, MIDDLEGAME = 1, ENDGAME = 2 };
 inline int game_phase = OPENING;
 
-// Value of a piece in hand per code (White's positive, Black's negative).
-inline int hand_piece_value[17];
-
+// ---- Pieces in hand. The partner talk raises and lowers these; captures and drops
+// move hand_value by them.
+inline constexpr int hand_piece_default[17] = {0, 100, -100, 210, -210, 0, 0, 250, -250,
+                                               450, -450, 230, -230, 0, 0, 0, 0};
+inline int hand_piece_value[17] = {0, 100, -100, 210, -210, 0, 0, 250, -250,
+                                   450, -450, 230, -230, 0, 0, 0, 0};
 void reset_hand_values();     // hand_piece_value from hand_piece_default
+
+// ---- Entry points; the evaluations return centipawns for the side to move.
 void update_game_phase();
 int evaluate();
+int eval_standard();
+int eval_opening();
+int eval_middlegame();
+int eval_endgame();
+int eval_crazyhouse();
+int eval_suicide();
+int eval_losers();
+
+// ---- Configuration read by the evaluation (tavik.rc; defaults when there is none).
+inline int config_loaded = 0;        // 1 when tavik.rc was read
+inline int ecache_size = 200000;     // entries of the ECache
+inline float eval_scale = 1.0f;      // factor for the two configured tables below
+inline int eval_hand_scaling = 1;    // crazyhouse: piece tables shrink with little in hand
+inline int eval_king_patterns = 1;   // crazyhouse: fixed king-attack patterns
+inline int eval_drop_safety = 0;     // crazyhouse: attacked king squares against the hand
+
+// Tropism kinds, in the order of zh_distance_tropism's rows.
+enum TropismKind : int { TROP_PAWN = 0, TROP_ROOK = 1, TROP_KNIGHT = 2, TROP_QUEEN = 3, TROP_BISHOP = 4 };
+// Kinds of zh_square_tropism's tables.
+enum SquareTropismKind : int { SQ_PAWN = 0, SQ_KNIGHT = 1, SQ_BISHOP = 2, SQ_ROOK = 3, SQ_QUEEN = 4 };
+
+inline constexpr int KING_ATTACK_ROWS = 15;   // material in hand, in hundreds
+inline constexpr int KING_ATTACK_COLS = 9;    // attacked squares next to the king
+
+// Built-in values of the two configurable tables; the configured copies start from these.
+// Tropism rows are in the file's order: pawn, bishop, knight, rook, queen; distances 1..7.
+inline constexpr int default_config_tropism[5][7] = {
+    {40, 20, 10, 3, 1, 1, 0},   // pawn
+    {50, 25, 15, 5, 2, 2, 2},   // bishop
+    {50, 70, 35, 10, 2, 1, 0},  // knight
+    {50, 40, 15, 5, 1, 1, 0},   // rook
+    {100, 60, 20, 5, 2, 0, 0},  // queen
+};
+inline constexpr int default_king_attack[KING_ATTACK_ROWS][KING_ATTACK_COLS] = {
+    {-5, 5, 10, 15, 50, 80, 150, 150, 150},
+    {-5, 15, 20, 25, 70, 150, 200, 200, 200},
+    {-5, 15, 30, 30, 100, 200, 300, 300, 300},
+    {-10, 20, 40, 40, 100, 200, 300, 300, 400},
+    {-10, 30, 50, 80, 150, 300, 400, 400, 500},
+    {-10, 35, 60, 100, 200, 250, 400, 400, 500},
+    {-10, 40, 70, 110, 210, 300, 500, 500, 600},
+    {-10, 45, 75, 125, 215, 300, 500, 600, 700},
+    {-10, 60, 90, 130, 240, 350, 500, 600, 700},
+    {-15, 60, 95, 145, 260, 350, 500, 600, 700},
+    {-15, 60, 100, 150, 270, 350, 500, 600, 700},
+    {-15, 60, 110, 160, 280, 400, 600, 700, 800},
+    {-20, 70, 115, 165, 290, 400, 600, 700, 800},
+    {-20, 80, 120, 170, 300, 450, 700, 800, 900},
+    {-20, 80, 125, 175, 310, 450, 700, 800, 900},
+};
+// The rows as tavik.rc gave them, before scaling; read_config fills them (defaults first).
+inline int config_tropism[5][7];
+inline int config_king_attack[KING_ATTACK_ROWS][KING_ATTACK_COLS];
+
+// ---- Working tables of the crazyhouse evaluation, filled by eval_tables_setup.
+// Entries 0 and 8 are reached only for frame squares.
+inline int zh_distance_tropism[5][9];
+inline uint8_t zh_square_tropism[5][BOARD_SIZE][BOARD_SIZE];   // [kind][piece square][king square]
+inline int king_attack_table[KING_ATTACK_ROWS][KING_ATTACK_COLS];
+void eval_tables_setup();
+
+// ---- Evaluation cache: one always-replaced slot per position key.
+struct ECacheEntry {
+    uint32_t key;        // position_key
+    uint32_t hold_key;   // holding_key
+    int32_t score;       // White's point of view
+};
+static_assert(sizeof(ECacheEntry) == 12);
+// Until ecache_alloc runs, and while the cache is freed, one spare slot stands in for it,
+// so that an evaluation never needs to test for a missing cache.
+inline ECacheEntry ecache_spare[1] = {};
+inline ECacheEntry* ECache = ecache_spare;   // ecache_slots entries
+inline uint32_t ecache_slots = 1;
+// Counted as long: a long analysis probes more than 2^31 times, and the statistics print %ld.
+inline long ecache_probes = 0;
+inline long ecache_hits = 0;
+void ecache_alloc();
+void ecache_free();
 void ecache_clear();
+void ecache_probe(int* score, int* found);
+void ecache_store(int score);
+
+// ---- Piece-square tables (0 on the frame), indexed by square.
+using SquareTable = std::array<int, BOARD_SIZE>;
+extern const SquareTable std_white_pawn_table, std_black_pawn_table;
+extern const SquareTable std_knight_table, std_bishop_table;
+extern const SquareTable std_white_king_table, std_black_king_table, std_king_endgame_table;
+extern const SquareTable zh_white_pawn_table, zh_black_pawn_table;
+extern const SquareTable zh_white_knight_table, zh_black_knight_table, zh_bishop_table;
+extern const SquareTable zh_white_rook_table, zh_black_rook_table;
+extern const SquareTable zh_white_queen_table, zh_black_queen_table;
+extern const SquareTable zh_white_king_table, zh_black_king_table;
+extern const SquareTable suicide_table, losers_table;
+
+// King tropism by distance; index 0 is met only when a piece stands on a stale king square.
+inline constexpr int tropism_pawn[8] = {0, 15, 10, 7, 2, 0, 0, 0};
+inline constexpr int tropism_rook[8] = {0, 10, 6, 4, 2, 0, 0, 0};
+inline constexpr int tropism_knight[8] = {0, 14, 9, 6, 1, 0, 0, 0};
+inline constexpr int tropism_queen[8] = {0, 16, 12, 7, 2, 0, 0, 0};
+inline constexpr int tropism_bishop[8] = {0, 12, 7, 5, 0, 0, 0, 0};
+inline constexpr int rank_reversal[10] = {0, 0, 8, 7, 6, 5, 4, 3, 2, 1};
+
+// ---- Helpers the evaluations share.
+
+// Pawns per file; files 0 and 9 are empty borders so that neighbour tests need no edge test.
+struct PawnFiles {
+    int white_count[10];
+    int black_count[10];
+    int white_lowest[10];    // lowest rank of a white pawn, 7 when the file has none
+    int black_highest[10];   // highest rank of a black pawn, 2 when the file has none
+};
+
+inline void build_pawn_files(PawnFiles& pf) {
+    for (int x = 0; x < 10; ++x) {
+        pf.white_count[x] = pf.black_count[x] = 0;
+        pf.white_lowest[x] = 7;
+        pf.black_highest[x] = 2;
+    }
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        int sq = piece_square[i];
+        if (!sq) continue;
+        ++seen;
+        int code = board[sq];
+        if (code == WP) {
+            int f = file_of[sq], r = rank_of[sq];
+            if (pf.white_count[f]++ == 0 || r < pf.white_lowest[f]) pf.white_lowest[f] = r;
+        } else if (code == BP) {
+            int f = file_of[sq], r = rank_of[sq];
+            if (pf.black_count[f]++ == 0 || r > pf.black_highest[f]) pf.black_highest[f] = r;
+        }
+    }
+}
+
+inline int king_distance(int a, int b) {
+    int df = file_of[a] - file_of[b], dr = rank_of[a] - rank_of[b];
+    if (df < 0) df = -df;
+    if (dr < 0) dr = -dr;
+    return df > dr ? df : dr;
+}
+
+// Empty squares met sliding from sq along each step until the first non-empty one.
+inline int slide_count(int sq, const int* steps, int n) {
+    int count = 0;
+    for (int k = 0; k < n; ++k)
+        for (int t = sq + steps[k]; board[t] == EMPTY; t += steps[k]) ++count;
+    return count;
+}
+inline int diagonal_mobility(int sq) { return slide_count(sq, BISHOP_LINES, 4); }
+inline int orthogonal_mobility(int sq) { return slide_count(sq, ROOK_LINES, 4); }
+// Empty squares among single steps.
+inline int step_count(int sq, const int* steps, int n) {
+    int count = 0;
+    for (int k = 0; k < n; ++k) count += board[sq + steps[k]] == EMPTY;
+    return count;
+}
 
 }  // namespace tavik

@@ -109,7 +109,11 @@ void handle_command(char* line) {
         force_mode = 1;
         return;
     }
-    if (exact(line, "eval")) return not_available(line);
+    if (exact(line, "eval")) {
+        update_game_phase();
+        std::printf("Eval: %d\n", evaluate());
+        return;
+    }
     if (exact(line, "go")) {
         force_mode = 0;
         engine_white = white_on_move;

@@ -1,17 +1,157 @@
-// The configuration file tavik.rc, read once at start-up.
+// The configuration file tavik.rc, read once at start-up; without it the defaults apply.
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "book/book.h"
+#include "eval/eval.h"
 #include "interface/interface.h"
+#include "proof/proof.h"
+#include "search/search.h"
 
 namespace tavik {
 
+namespace {
+
+constexpr int CONFIG_LINE_SIZE = 256;   // a line holds at most 255 characters
+constexpr int SETTING_LINES = 13;
+constexpr int VALUE_LINES = SETTING_LINES + 5 + KING_ATTACK_ROWS;
+
+// The first thirteen value lines, in file order. Exactly one of `whole` and `real` is set.
+struct Setting {
+    const char* name;
+    int* whole;
+    float* real;
+    int whole_default;
+    float real_default;
+    bool is_size;   // a table size: below 1 is refused
+};
+const Setting kSettings[SETTING_LINES] = {
+    {"tt_size", &tt_size, nullptr, 300000, 0, true},
+    {"ecache_size", &ecache_size, nullptr, 200000, 0, true},
+    {"pn_node_pool", &pn_node_pool, nullptr, 200000, 0, true},
+    {"eval_scale", nullptr, &eval_scale, 0, 1.0f, false},
+    {"eval_hand_scaling", &eval_hand_scaling, nullptr, 1, 0, false},
+    {"drop_reduction", &drop_reduction, nullptr, 1, 0, false},
+    {"drop_futility", &drop_futility, nullptr, 0, 0, false},
+    {"book_learning", &book_learning, nullptr, 0, 0, false},
+    {"razoring", &razoring, nullptr, 1, 0, false},
+    {"single_reply_extension", &single_reply_extension, nullptr, 0, 0, false},
+    {"recapture_extension", &recapture_extension, nullptr, 0, 0, false},
+    {"eval_king_patterns", &eval_king_patterns, nullptr, 1, 0, false},
+    {"eval_drop_safety", &eval_drop_safety, nullptr, 0, 0, false},
+};
+
+void set_defaults() {
+    for (const Setting& s : kSettings) {
+        if (s.whole) *s.whole = s.whole_default;
+        else *s.real = s.real_default;
+    }
+    std::memcpy(config_tropism, default_config_tropism, sizeof(config_tropism));
+    std::memcpy(config_king_attack, default_king_attack, sizeof(config_king_attack));
+}
+
+// One line without its newline; the part of a longer line beyond 255 characters is dropped
+// rather than read as the next line. False at the end of the file.
+bool read_line(FILE* f, char* line) {
+    int c, n = 0;
+    bool any = false;
+    while ((c = std::fgetc(f)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (n < CONFIG_LINE_SIZE - 1) line[n++] = static_cast<char>(c);
+    }
+    line[n] = '\0';
+    return any;
+}
+
+// The next line that is not a comment ("#" in the first column).
+bool read_value_line(FILE* f, char* line) {
+    while (read_line(f, line))
+        if (line[0] != '#') return true;
+    return false;
+}
+
+// Reads up to n whitespace-separated integers from the start of the text, as "%d %d ..." would,
+// and stores each one read; returns how many. A number that does not fit an int is not read.
+int scan_ints(const char* text, int* out, int n) {
+    const char* p = text;
+    for (int k = 0; k < n; ++k) {
+        char* end;
+        errno = 0;
+        long v = std::strtol(p, &end, 10);
+        if (end == p || errno == ERANGE || v < INT_MIN || v > INT_MAX) return k;
+        out[k] = static_cast<int>(v);
+        p = end;
+    }
+    return n;
+}
+
+bool scan_float(const char* text, float* out) {
+    char* end;
+    float v = std::strtof(text, &end);
+    if (end == text || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+// Returns the number of value lines found (VALUE_LINES for a complete file).
+int read_values(FILE* f) {
+    char line[CONFIG_LINE_SIZE];
+    int found = 0;
+    for (const Setting& s : kSettings) {
+        if (!read_value_line(f, line)) return found;
+        ++found;
+        if (s.whole) scan_ints(line, s.whole, 1);
+        else scan_float(line, s.real);
+    }
+    for (auto& row : config_tropism) {
+        if (!read_value_line(f, line)) return found;
+        ++found;
+        scan_ints(line, row, 7);
+    }
+    for (auto& row : config_king_attack) {
+        if (!read_value_line(f, line)) return found;
+        ++found;
+        scan_ints(line, row, KING_ATTACK_COLS);
+    }
+    return found;
+}
+
+// Tables of no entries cannot be indexed: such sizes give way to the defaults.
+void refuse_small_sizes() {
+    for (const Setting& s : kSettings) {
+        if (!s.is_size || *s.whole >= 1) continue;
+        std::printf("tavik.rc: %s %d is below 1; using %d.\n", s.name, *s.whole, s.whole_default);
+        *s.whole = s.whole_default;
+    }
+}
+
+}  // namespace
+
 void read_config() {
+    set_defaults();
     FILE* f = std::fopen("tavik.rc", "r");
     if (!f) {
         std::printf("No configuration file!\n");
-        return;
+        config_loaded = 0;
+    } else {
+        config_loaded = 1;
+        int found = read_values(f);
+        std::fclose(f);
+        if (found < VALUE_LINES)
+            std::printf("tavik.rc ends after %d of %d value lines; the rest keep their defaults.\n",
+                        found, VALUE_LINES);
+        refuse_small_sizes();
     }
-    std::fclose(f);
+
+    eval_tables_setup();
+    // The transposition tables (tt_alloc, from the search) are allocated here, between the
+    // table set-up and the ECache.
+    ecache_alloc();
 }
 
 }  // namespace tavik

@@ -65,7 +65,10 @@ void new_game() {
     set_material_table(NORMAL);
     reset_position();
     compute_keys();
-    if (!fritz_mode) load_text_book();
+    if (!fritz_mode) {
+        load_text_book();
+        ecache_clear();
+    }
     force_mode = 0;
     must_sit = 0;
     play_fast = 0;
@@ -82,6 +85,7 @@ void new_game() {
     sit_override = 0;
     auto_mode = 0;
     std::memset(drop_mate_state, 0, sizeof(drop_mate_state));
+    reset_hand_values();
 }
 
 void reset_game() {
@@ -90,6 +94,7 @@ void reset_game() {
     reset_position();
     compute_keys();
     load_text_book();
+    ecache_clear();
     force_mode = 0;
     fixed_time = 0;
     root_side_black = 0;
@@ -114,6 +119,7 @@ void set_variant_from_line(const char* line) {
         break;
     }
     compute_keys();
+    ecache_clear();
 }
 
 // Keeps a typed number in a range where the centisecond arithmetic cannot overflow.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "eval/eval.h"
 #include "interface/interface.h"
 
 namespace tavik {
@@ -66,6 +67,7 @@ void end_program(int status) {
         if (f) std::fclose(f);
         f = nullptr;
     }
+    ecache_free();
     std::exit(status);
 }
 

@@ -3,6 +3,8 @@
 
 namespace tavik {
 
+inline int pn_node_pool = 200000;      // nodes a proof-number search may allocate (tavik.rc)
+
 inline int forced_win_announced = 0;   // a forced win was announced this game
 
 }  // namespace tavik

@@ -88,17 +88,23 @@ std::vector<PerftCase> load_cases() {
     return cases;
 }
 
+void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.file << ":" << c.line << " " << c.variant; }
+
 class PerftReference : public ::testing::TestWithParam<PerftCase> {};
 
 TEST_P(PerftReference, ConsoleCountMatchesIndependentEngine) {
     const PerftCase& c = GetParam();
     e2e::Engine engine;
+    // The move lines of losers were played by plain chess rules, which the losers capture rule
+    // would refuse: play them as normal chess, then switch (the variant keeps the position).
+    bool losers_moves = c.variant == "losers" && !c.moves.empty();
     engine.send("new");
-    engine.send("variant " + c.variant);
+    if (!losers_moves) engine.send("variant " + c.variant);
     engine.send("force");
     if (!c.fen.empty()) engine.send("setboard " + c.fen);
     if (!c.holding.empty()) engine.send("holding " + c.holding);
     for (const auto& move : c.moves) engine.send(move);
+    if (losers_moves) engine.send("variant " + c.variant);
     engine.send("perft " + std::to_string(c.depth));
     std::string expected = "Raw nodes for depth " + std::to_string(c.depth) + ": " + std::to_string(c.nodes) + "\n";
     std::string got = engine.wait_for("Raw nodes for depth", 300000);

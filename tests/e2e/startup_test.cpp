@@ -7,6 +7,7 @@ namespace {
 
 const char kStartupText[] =
     "No configuration file!\n"
+    "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n"
     "No .OPN opening book found.\n"
     "No standard learn file.\n"
     "No crazyhouse learn file.\n"
@@ -38,15 +39,17 @@ TEST(Startup, ExistingLearnFilesAreOpenedSilently) {
     e2e::fs::remove_all(dir);
 }
 
-TEST(Startup, UnwritableDirectoryReportsLearnFileErrors) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write anywhere";
+TEST(Startup, LearnFileThatCannotBeCreatedIsReported) {
+    // A directory in the file's place can be neither opened nor created, even by root.
     auto dir = e2e::make_temp_dir();
-    e2e::fs::permissions(dir, e2e::fs::perms::owner_read | e2e::fs::perms::owner_exec);
+    e2e::fs::create_directory(dir / "standard.lrn");
+    e2e::fs::create_directory(dir / "losers.lrn");
     auto session = e2e::run_session({"quit"}, dir);
     EXPECT_EQ(session.status, 0);
-    EXPECT_NE(session.output.find("Error creating standard learn file.\n"), std::string::npos);
-    EXPECT_NE(session.output.find("Error creating losers learn file.\n"), std::string::npos);
-    e2e::fs::permissions(dir, e2e::fs::perms::owner_all);
+    EXPECT_NE(session.output.find("No standard learn file.\nError creating standard learn file.\n"
+                                  "No crazyhouse learn file.\n"), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("No losers learn file.\nError creating losers learn file.\n"),
+              std::string::npos) << session.output;
     e2e::fs::remove_all(dir);
 }
 

@@ -75,14 +75,21 @@ struct EgtbEntry {
     int codes[3];  // three pieces: the lone, second and third piece as stored
 };
 int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table covers the position
+int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
 void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code);  // 16 bytes
 int egtb_preload();          // loads stb/2pieces.bin; 1 when the tables can be used
 int egtb_probe(int side);    // side = white_on_move; -128..127 from the side to move's view
 // Reads stb/<lone><second><third>.bin (piece codes) into a cache slot; 0 on failure.
 int egtb_load_table(int lone_code, int second_code, int third_code, int slot);
 
-// ---- Generation (variant must be suicide).
+// ---- Generation: every table, in an order where each needs only tables made before it.
+// Leaves the variant at suicide and an empty board; writes stb/ in the working directory.
 void egtb_build();
+void egtb_build_two_piece();   // the 21 two-piece tables and stb/2pieces.bin
+// One three-piece table into buffer (262144 bytes) and its file; needs its captures' and
+// promotions' tables. type(second) <= type(third), as the probe stores them.
+void egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer);
+// One table; the pair's table must be its place in egtb_two_piece, which probes read.
 void egtb_generate_pair(int white_code, int black_code, int8_t* table);
 void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t* table);
 int egtb_mover_value();      // after make_move: the new position's value for the mover

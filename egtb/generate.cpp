@@ -111,15 +111,14 @@ int mover_value(int* entry, int* near_zero) {
     if (count > 0) {
         if (ep_target && has_en_passant(moves, count))
             return value_for_mover(value_by_moves(moves, count, near_zero), near_zero);
-        if (entry) {
-            EgtbEntry where;
-            if (egtb_locate(white_on_move, &where) && where.kind == EgtbEntry::TRIPLE &&
-                where.key == egtb_current_key && egtb_current_table) {
-                *entry = where.offset;
-                return EGTB_UNKNOWN;
-            }
+        EgtbEntry where;
+        if (!egtb_locate(white_on_move, &where)) return EGTB_UNKNOWN;
+        if (entry && where.kind == EgtbEntry::TRIPLE && where.key == egtb_current_key &&
+            egtb_current_table) {
+            *entry = where.offset;
+            return EGTB_UNKNOWN;
         }
-        return value_for_mover(egtb_probe(white_on_move), near_zero);
+        return value_for_mover(egtb_value_at(where), near_zero);
     }
     if (to_move < mover) return -127;   // stalemated with fewer pieces: the side to move won
     if (mover < to_move) return 126;
@@ -176,13 +175,6 @@ void write_triple_file(const int8_t* table, int lone, int second, int third) {
         std::printf("Error writing %s\n", name);
         std::remove(name);   // a short table would only be refused when read
     }
-}
-
-void build_triple(int lone, int second, int third, int8_t* buffer) {
-    std::printf("Generating %c vs %c+%c ", PIECE_LETTERS[lone], PIECE_LETTERS[second],
-                PIECE_LETTERS[third]);
-    egtb_generate_triple(lone, second, third, buffer);
-    write_triple_file(buffer, lone, second, third);
 }
 
 }  // namespace
@@ -341,11 +333,9 @@ void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t
         if (table[i] == EGTB_UNKNOWN) table[i] = 0;
 }
 
-void egtb_build() {
+void egtb_build_two_piece() {
     SavedRules saved;
     egtb_two_piece_loaded = 1;   // filled in place, each table before it is needed
-    for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) egtb_cache_key[slot] = -1;   // no stale tables
-
     std::printf("Two-piece tables:\n");
     auto pair = [](int white, int black) {
         int t = pair_table[piece_type_of[white]][piece_type_of[black]];
@@ -361,13 +351,29 @@ void egtb_build() {
     std::error_code ignored;
     std::filesystem::create_directory("stb", ignored);
     write_two_piece_file();
+}
+
+void egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer) {
+    std::printf("Generating %c vs %c+%c ", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
+                PIECE_LETTERS[third_code]);
+    egtb_generate_triple(lone_code, second_code, third_code, buffer);
+    std::error_code ignored;
+    std::filesystem::create_directory("stb", ignored);
+    write_triple_file(buffer, lone_code, second_code, third_code);
+}
+
+void egtb_build() {
+    SavedRules saved;
+    // Tables cached before the build may be outdated, and later groups read earlier ones.
+    for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) egtb_cache_key[slot] = -1;
+    egtb_build_two_piece();
 
     // Each group needs only the two-piece tables and the groups before it: captures
     // lead to two pieces, promotions to compositions already built.
     try {
         std::unique_ptr<int8_t[]> buffer(new int8_t[EGTB_TRIPLE_BYTES]);
         auto triple = [&](int lone, int second, int third) {
-            build_triple(lone, second, third, buffer.get());
+            egtb_build_triple(lone, second, third, buffer.get());
         };
         auto pairs = [&](int lone) {
             for (int second : kTriplePieces)

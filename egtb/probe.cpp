@@ -89,15 +89,21 @@ int egtb_locate(int side, EgtbEntry* entry) {
     int white_code[2] = {EMPTY, EMPTY}, white_sq[2] = {0, 0};
     int black_code[2] = {EMPTY, EMPTY}, black_sq[2] = {0, 0};
     int whites = 0, blacks = 0;
-    for (int n = 0; n < 64; ++n) {
-        int code = board[egtb_mailbox_of(n)];
-        if (code < WP || code > BB) continue;
-        if (code & 1) {
-            if (whites < 2) white_code[whites] = code, white_sq[whites] = n;
-            ++whites;
-        } else {
-            if (blacks < 2) black_code[blacks] = code, black_sq[blacks] = n;
-            ++blacks;
+    // Row by row: a mask of the occupied squares first, since nearly all are empty.
+    for (int rank = 0; rank < 8; ++rank) {
+        const int* row = board + FIRST_SQUARE + 12 * rank;
+        unsigned occupied = 0;
+        for (int file = 0; file < 8; ++file) occupied |= unsigned(row[file] != EMPTY) << file;
+        for (; occupied; occupied &= occupied - 1) {
+            int file = __builtin_ctz(occupied), code = row[file], n = 8 * rank + file;
+            if (code < WP || code > BB) continue;
+            if (code & 1) {
+                if (whites < 2) white_code[whites] = code, white_sq[whites] = n;
+                ++whites;
+            } else {
+                if (blacks < 2) black_code[blacks] = code, black_sq[blacks] = n;
+                ++blacks;
+            }
         }
     }
     if (whites + blacks < 2 || whites + blacks > 3 || !whites || !blacks) return 0;
@@ -148,6 +154,11 @@ int egtb_locate(int side, EgtbEntry* entry) {
 int egtb_probe(int side) {
     EgtbEntry entry;
     if (!egtb_locate(side, &entry)) return EGTB_UNKNOWN;
+    return egtb_value_at(entry);
+}
+
+int egtb_value_at(const EgtbEntry& entry) {
+    if (entry.kind == EgtbEntry::NONE) return EGTB_UNKNOWN;
     if (entry.kind == EgtbEntry::PAIR)
         return egtb_two_piece_loaded ? egtb_two_piece[entry.offset] : EGTB_UNKNOWN;
 

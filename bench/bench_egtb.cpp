@@ -1,0 +1,123 @@
+// Times the generation of every suicide endgame table, in a fresh temporary directory.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <fstream>
+#include <random>
+#include <vector>
+#include <algorithm>
+
+#include "core/position.h"
+#include "egtb/egtb.h"
+#include "tests/egtb/suicide_solver.h"
+
+using namespace tavik;
+namespace fs = std::filesystem;
+
+namespace {
+
+bool no_unknown_entries() {
+    int bad = 0;
+    for (const auto& item : fs::directory_iterator("stb")) {
+        std::ifstream in(item.path(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN))) {
+            std::printf("%s holds unknown entries\n", item.path().c_str());
+            ++bad;
+        }
+    }
+    return bad == 0;
+}
+
+// Random positions of every composition, both colourings, against a depth-limited
+// exhaustive search that knows nothing of the tables.
+bool samples_agree() {
+    constexpr int kPlies = 8, kSamples = 40;
+    const int pieces[6] = {WP, WN, WB, WR, WQ, WK};
+    std::mt19937 random(20240611);
+    long checked = 0, settled = 0, wrong = 0;
+    auto sample = [&](std::vector<int> codes) {   // white codes; the first is the lone piece
+        for (int colouring = 0; colouring < 2; ++colouring) {
+            suicide_solver::HorizonSolver solver(kPlies);
+            for (int k = 0; k < kSamples; ++k) {
+                int squares[3];
+                for (size_t i = 0; i < codes.size(); ++i) {
+                    bool pawn = codes[i] == WP, taken;
+                    do {
+                        squares[i] = egtb_mailbox_of(pawn ? 8 + int(random() % 48) : int(random() % 64));
+                        taken = false;
+                        for (size_t j = 0; j < i; ++j) taken = taken || squares[j] == squares[i];
+                    } while (taken);
+                }
+                clear_position();
+                for (size_t i = 0; i < codes.size(); ++i)
+                    board[squares[i]] = codes[i] + ((i == 0) == (colouring == 1) ? 1 : 0);
+                rebuild_piece_list();
+                white_on_move = int(random() % 2);
+                ep_target = 0;
+                ply = 1;
+                int table = egtb_probe(white_on_move);
+                int search = solver.value_of_current();
+                bool must_see = suicide_solver::HorizonSolver::plies_needed(table) <= kPlies;
+                ++checked;
+                if (search != EGTB_UNKNOWN) ++settled;
+                if ((search != EGTB_UNKNOWN && search != table) || (must_see && search != table)) {
+                    if (++wrong <= 20) {
+                        std::printf("disagree:");
+                        for (size_t i = 0; i < codes.size(); ++i)
+                            std::printf(" %c%d", PIECE_LETTERS[board[squares[i]]], egtb_square_of(squares[i]));
+                        std::printf(" %s to move: table %d, search %d\n", white_on_move ? "White" : "Black",
+                                    table, search);
+                    }
+                }
+            }
+        }
+    };
+    for (int a : pieces)
+        for (int b : pieces) sample({a, b});
+    for (int lone : pieces)
+        for (int second : pieces)
+            for (int third : pieces)
+                if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0) sample({lone, second, third});
+    std::printf("samples: %ld positions, %ld settled within %d plies, %ld disagree\n", checked, settled,
+                kPlies, wrong);
+    return wrong == 0;
+}
+
+}  // namespace
+
+int main() {
+    std::string pattern = (fs::temp_directory_path() / "tavik-egtb-XXXXXX").string();
+    if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+        std::printf("cannot make a temporary directory\n");
+        return 1;
+    }
+    init_keys();
+    variant = SUICIDE;
+    set_material_table(SUICIDE);
+
+    auto start = std::chrono::steady_clock::now();
+    auto cpu_start = std::clock();
+    egtb_build();
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+
+    int files = 0;
+    bool sizes_ok = fs::file_size("stb/2pieces.bin") == EGTB_TWO_PIECE_BYTES;
+    for (const auto& item : fs::directory_iterator("stb")) {
+        if (item.path().filename() == "2pieces.bin") continue;
+        ++files;
+        sizes_ok = sizes_ok && item.file_size() == EGTB_TRIPLE_BYTES;
+    }
+    std::printf("three-piece files: %d, sizes %s\n", files, sizes_ok ? "right" : "WRONG");
+    std::printf("generation: %.1f s wall, %.1f s processor\n", wall, cpu);
+    bool agree = sizes_ok && files == 126 && no_unknown_entries() && samples_agree();
+    std::error_code ignored;
+    fs::current_path(fs::temp_directory_path(), ignored);
+    fs::remove_all(pattern, ignored);
+    return agree ? 0 : 1;
+}

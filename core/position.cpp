@@ -59,9 +59,9 @@ int hand_code_for_letter(char c) {
     }
 }
 
-// One more piece of `code` in `side`'s hand; a hand never outgrows the key table's rows.
+// One more piece of `code` in `side`'s hand, up to the cap.
 void add_hand_piece(int side, int code) {
-    if (holdings[side][code] >= BOARD_SIZE - 1) return;
+    if (holdings[side][code] >= MAX_HAND_COUNT) return;
     holding_key ^= piece_keys[code][++holdings[side][code]];
 }
 
@@ -80,7 +80,7 @@ const char* read_fen_hands(const char* p) {
         if (!code) junk = true;   // as for the holding command: junk ends the hands
         if (junk || !holdings_in_play) continue;
         int side = (*p >= 'a' && *p <= 'z') ? 1 : 0;
-        if (holdings[side][code + side] < BOARD_SIZE - 1) ++holdings[side][code + side];
+        if (holdings[side][code + side] < MAX_HAND_COUNT) ++holdings[side][code + side];
     }
     if (*p == ']') ++p;
     return p;

@@ -114,6 +114,7 @@ void set_variant_from_line(const char* line) {
         if (!std::strstr(line, name.text)) continue;
         variant = name.variant;
         if (name.giveaway >= 0) giveaway_mode = name.giveaway;
+        captures_only = 0;   // the suicide generator leaves its own mode set
         set_material_table(variant);
         load_text_book();
         break;

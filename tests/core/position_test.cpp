@@ -216,7 +216,7 @@ TEST_F(PositionTest, HoldingsJunkStopsTheParse) {
 TEST_F(PositionTest, HugeHandNeverIndexesPastTheKeyTable) {
     std::string text = "holding [" + std::string(400, 'P') + "] []";
     parse_holdings(text.c_str());
-    EXPECT_LT(holdings[0][WP], BOARD_SIZE);
+    EXPECT_EQ(holdings[0][WP], MAX_HAND_COUNT);
 }
 
 TEST_F(PositionTest, FenHandsInBracketsSetBothHandsInDropVariants) {
@@ -268,7 +268,7 @@ TEST_F(PositionTest, FenHandsEmptyDashOrMissing) {
     EXPECT_EQ(holdings[0][WQ], 4);   // an unclosed group still stops at the end of the text
     std::string huge = "4k3/8/8/8/8/8/8/4K3[" + std::string(300, 'Q') + "] w";
     set_from_fen(huge.c_str());
-    EXPECT_LT(holdings[0][WQ], BOARD_SIZE);
+    EXPECT_EQ(holdings[0][WQ], MAX_HAND_COUNT);
     EXPECT_TRUE(position_ok());
     variant = NORMAL;
 }

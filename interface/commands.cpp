@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
 #include "search/search.h"
@@ -189,7 +190,16 @@ void handle_command(char* line) {
         reset_game_record();
         return;
     }
-    if (prefix(line, "buildegtb", 9) || prefix(line, "lookup", 6)) return not_available(line);
+    if (prefix(line, "buildegtb", 9)) {
+        variant = SUICIDE;
+        egtb_build();
+        return;
+    }
+    if (prefix(line, "lookup", 6)) {
+        variant = SUICIDE;
+        std::printf("Value : %d\n", egtb_probe(white_on_move));
+        return;
+    }
     if (line[0] == '.') return;
     if (prefix(line, "sd", 2)) {
         read_int(at(line, 3), &max_depth);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
 
@@ -58,6 +59,7 @@ void startup() {
     print_banner();
     reset_position();
     compute_keys();
+    egtb_available = egtb_preload() ? 1 : 0;
     reset_game_record();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
 }

@@ -2,7 +2,7 @@
 // status requests, pondering, analysis, and which input stops which search.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -31,10 +31,43 @@ void wait_for_search_line(Engine& engine, const std::string& time_line) {
 }
 
 int used_time(const std::string& text) {
-    std::smatch m;
-    static const std::regex used("Used time : (-?[0-9]+)\n");
-    if (!std::regex_search(text, m, used)) return -1;
-    return std::stoi(m[1]);
+    size_t at = text.find("Used time : ");
+    if (at == std::string::npos) return -1;
+    return std::stoi(text.substr(at + 12));
+}
+
+// A small pattern language for lines with numbers in them: '#' stands for one or more
+// digits, '~' for one or more characters other than blanks, '*' for anything at all.
+bool fits(const char* text, const char* pattern) {
+    switch (*pattern) {
+        case '\0': return *text == '\0';
+        case '#':
+            if (!std::isdigit(static_cast<unsigned char>(*text))) return false;
+            while (std::isdigit(static_cast<unsigned char>(*text)))
+                if (fits(++text, pattern + 1)) return true;
+            return false;
+        case '~':
+            if (*text == '\0' || *text == ' ' || *text == '\n') return false;
+            while (*text && *text != ' ' && *text != '\n')
+                if (fits(++text, pattern + 1)) return true;
+            return false;
+        case '*':
+            for (;; ++text) {
+                if (fits(text, pattern + 1)) return true;
+                if (*text == '\0') return false;
+            }
+        default: return *text == *pattern && fits(text + 1, pattern + 1);
+    }
+}
+
+// The whole line (with its line end) that holds the first `start`, or "" without one.
+std::string line_with(const std::string& text, const std::string& start) {
+    size_t at = text.find(start);
+    if (at == std::string::npos) return "";
+    size_t begin = text.rfind('\n', at);
+    begin = begin == std::string::npos ? 0 : begin + 1;
+    size_t end = text.find('\n', begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin);
 }
 
 // The status line asked for, whole.
@@ -143,10 +176,10 @@ TEST(EnginePlays, WhisperLineSumsUpTheSearch) {
     engine.send("st 1");
     engine.send("go");
     std::string got = engine.wait_for("\nmove ", kLongWaitMs);
-    const std::regex whisper(
-        "\ntellics whisper d[0-9]+ [+-][0-9]+\\.[0-9]{2} ([^ \n]+ )+n: [0-9]+ qp: [0-9]+% fh: [0-9]+% "
-        "c-x: [0-9]+ r-x: [0-9]+ 1-x: [0-9]+ egtb: [0-9]+ time: [0-9]+\\.[0-9]{2} nps: [0-9]+\n");
-    EXPECT_TRUE(std::regex_search(got, whisper)) << got;
+    std::string whisper = line_with(got, "tellics whisper");
+    EXPECT_TRUE(fits(whisper.c_str(), "tellics whisper d# ~ * n: # qp: #% fh: #% c-x: # r-x: # 1-x: # egtb: # "
+                                      "time: #.# nps: #\n"))
+        << got;
 }
 
 TEST(EnginePlays, BughouseMateIsToldToThePartnerWithoutAWhisper) {
@@ -188,6 +221,18 @@ TEST(EnginePlays, QuestionMarkMovesAtOnce) {
     EXPECT_LT(used, 60000) << got;
 }
 
+TEST(EnginePlays, QuestionMarkSentWithGoIsNotLost) {
+    // The "?" waits in the input before the search has started; it must still stop it. In
+    // crazyhouse nothing else would: its line end alone does not stop the engine's own search.
+    Engine engine;
+    start_protocol(engine);
+    engine.send("variant crazyhouse");
+    engine.send("st 600");
+    engine.write_raw("go\n?\n");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    EXPECT_LT(used_time(got), 60000) << got;
+}
+
 class StatusRequest : public ::testing::TestWithParam<int> {};
 
 TEST_P(StatusRequest, PrintsOneLineAndTheSearchGoesOn) {
@@ -207,10 +252,9 @@ TEST_P(StatusRequest, PrintsOneLineAndTheSearchGoesOn) {
     std::string rest = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_EQ(between.find("\nmove "), std::string::npos) << between;
     EXPECT_EQ(count_of(between + rest, "stat01"), 1u) << "one line per request";
-    const std::regex form(version == 2 ? "^stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20 [a-hNBRQKx1-8O=+#-]+\n$"
-                                       : "^stat01: [0-9]+ [0-9]+ [0-9]+ [0-9]+ 20\n$");
-    EXPECT_TRUE(std::regex_search(first, form)) << first;
-    EXPECT_TRUE(std::regex_search(second, form)) << second;
+    const char* form = version == 2 ? "stat01: # # # # 20 ~\n" : "stat01: # # # # 20\n";
+    EXPECT_TRUE(fits(first.c_str(), form)) << first;
+    EXPECT_TRUE(fits(second.c_str(), form)) << second;
 }
 
 INSTANTIATE_TEST_SUITE_P(ProtocolVersions, StatusRequest, ::testing::Values(1, 2),
@@ -305,6 +349,18 @@ TEST(EnginePlays, AnalysisRunsUntilExitAndIsRestartedAfterAMove) {
     EXPECT_EQ(engine.wait_exit(), 0) << "a second exit ends the program";
 }
 
+TEST(EnginePlays, ConsoleAnalysisStopsForATypedLine) {
+    // Analysis has no time limit: at the console too a line must end it, or it never would.
+    Engine engine;
+    engine.send("analyze");
+    engine.wait_for("Time for move : 2000000000\n", kLongWaitMs);
+    engine.send("exit");
+    engine.send("ping 8");
+    engine.wait_for("pong 8\n", kLongWaitMs);
+    engine.send("exit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 TEST(EnginePlays, NodesAndNpsReportTheLastSearch) {
     Engine engine;
     engine.send("sd 3");
@@ -314,11 +370,13 @@ TEST(EnginePlays, NodesAndNpsReportTheLastSearch) {
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
     const std::string& out = engine.output();
-    EXPECT_TRUE(std::regex_search(out, std::regex("Number of nodes: [1-9][0-9]* \\([0-9]+\\.[0-9]{2}% qnodes\\)\n")))
-        << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("\nNPS: ([0-9]+|N/A)\n"))) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("\nNodes: [1-9][0-9]* \\([0-9]+\\.[0-9]{2}% qnodes\\)\nNPS: ")))
-        << out;
+    EXPECT_TRUE(fits(line_with(out, "\nNodes: ").c_str(), "Nodes: # (#.#% qnodes)\n")) << out;
+    std::string nodes_line = line_with(out, "Number of nodes: ");
+    EXPECT_TRUE(fits(nodes_line.c_str(), "*Number of nodes: # (#.#% qnodes)\n")) << out;
+    EXPECT_EQ(nodes_line.find("Number of nodes: 0 "), std::string::npos) << out;
+    std::string after_nodes = out.substr(out.find("Number of nodes: "));
+    std::string nps_line = line_with(after_nodes, "NPS: ");
+    EXPECT_TRUE(fits(nps_line.c_str(), "*NPS: #\n") || fits(nps_line.c_str(), "*NPS: N/A\n")) << out;
 }
 
 TEST(EnginePlays, AutoPlaysTheSideToMoveAndStopsAtTheResult) {

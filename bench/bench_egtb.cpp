@@ -1,15 +1,16 @@
-// Times the generation of every suicide endgame table, in a fresh temporary directory.
+// Times the generation of every suicide endgame table, in a fresh temporary directory,
+// then checks the files and random positions of every composition.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
-#include <algorithm>
 
 #include "core/position.h"
 #include "egtb/egtb.h"
@@ -50,7 +51,7 @@ bool samples_agree() {
                     do {
                         squares[i] = egtb_mailbox_of(pawn ? 8 + int(random() % 48) : int(random() % 64));
                         taken = false;
-                        for (size_t j = 0; j < i; ++j) taken = taken || squares[j] == squares[i];
+                        for (size_t j = 0; j < i; ++j) taken |= squares[j] == squares[i];
                     } while (taken);
                 }
                 clear_position();
@@ -70,8 +71,8 @@ bool samples_agree() {
                         std::printf("disagree:");
                         for (size_t i = 0; i < codes.size(); ++i)
                             std::printf(" %c%d", PIECE_LETTERS[board[squares[i]]], egtb_square_of(squares[i]));
-                        std::printf(" %s to move: table %d, search %d\n", white_on_move ? "White" : "Black",
-                                    table, search);
+                        std::printf(" %s to move: table %d, search %d\n",
+                                    white_on_move ? "White" : "Black", table, search);
                     }
                 }
             }
@@ -82,7 +83,8 @@ bool samples_agree() {
     for (int lone : pieces)
         for (int second : pieces)
             for (int third : pieces)
-                if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0) sample({lone, second, third});
+                if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0)
+                    sample({lone, second, third});
     std::printf("samples: %ld positions, %ld settled within %d plies, %ld disagree\n", checked, settled,
                 kPlies, wrong);
     return wrong == 0;
@@ -115,7 +117,10 @@ int main() {
     }
     std::printf("three-piece files: %d, sizes %s\n", files, sizes_ok ? "right" : "WRONG");
     std::printf("generation: %.1f s wall, %.1f s processor\n", wall, cpu);
+    auto check_start = std::chrono::steady_clock::now();
     bool agree = sizes_ok && files == 126 && no_unknown_entries() && samples_agree();
+    std::printf("checks: %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - check_start).count());
     std::error_code ignored;
     fs::current_path(fs::temp_directory_path(), ignored);
     fs::remove_all(pattern, ignored);

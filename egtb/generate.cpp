@@ -82,10 +82,10 @@ int count_colour(int white) {
     return count;
 }
 
-// The moves' values when the position cannot be looked up: an en-passant capture is
-// possible, which the tables do not record. Every move then captures.
 int mover_value(int* entry, int* near_zero);
 
+// The moves' values when the position cannot be looked up: an en-passant capture is
+// possible, which the tables do not record. Every move then captures.
 int value_by_moves(Move* moves, int count, int* near_zero) {
     Best best;
     for (int i = 0; i < count; ++i) {

@@ -56,7 +56,9 @@ void handle_command(char* line) {
     if (exact(line, "quit")) end_program(0);
     if (exact(line, "exit")) {
         if (!analyze_mode) end_program(0);
-        not_available(line);
+        analyze_mode = 0;
+        pondering = 0;
+        time_budget = 0;
         return;
     }
     if (exact(line, "diagram") || exact(line, "d")) {
@@ -76,7 +78,8 @@ void handle_command(char* line) {
         std::printf("\ntellics set f5 1=1\n");
         return;
     }
-    if (exact(line, "nodes") || exact(line, "nps")) return not_available(line);
+    if (exact(line, "nodes")) return print_nodes_line();
+    if (exact(line, "nps")) return print_nps_line(last_search_nodes, last_search_millis);
     if (exact(line, "post")) {
         post = xboard_mode ? 1 : !post;
         return;
@@ -132,7 +135,13 @@ void handle_command(char* line) {
     if (prefix(line, "holding", 7)) return parse_holdings(line);
     if (prefix(line, "variant", 7)) return set_variant_from_line(line);
     if (prefix(line, "analyzecm", 9)) return not_available(line);
-    if (prefix(line, "analyze", 7)) return not_available(line);
+    if (prefix(line, "analyze", 7)) {
+        analyze_mode = 1;
+        pondering = 1;
+        find_best_move();
+        ply = 0;
+        return;
+    }
     if (prefix(line, "undo", 4)) {
         std::printf("Move number : %d\n", game_ply);
         if (game_ply > 0) {

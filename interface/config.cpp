@@ -149,8 +149,7 @@ void read_config() {
     }
 
     eval_tables_setup();
-    // The transposition tables (tt_alloc, from the search) are allocated here, between the
-    // table set-up and the ECache.
+    tt_alloc();
     ecache_alloc();
 }
 

@@ -100,6 +100,11 @@ void set_level(const char* text);
 void leave_edit_mode();
 bool edit_mode_line(const char* line);
 
+// ---- Statistics after an engine move; the nodes and nps answers.
+void print_statistics();
+void print_nps_line(long searched_nodes, long millis);
+void print_nodes_line();
+
 // ---- Fixed texts.
 void print_help();
 void print_warranty();

@@ -1,14 +1,21 @@
 // The main loop: think when it is the engine's turn, wait for a line, play it or obey it.
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
 #include "interface/interface.h"
+#include "search/search.h"
 
 namespace tavik {
 
 namespace {
 char input_line[INPUT_LINE_SIZE];
+
+int64_t wall_millis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Reads one line into input_line; the end of input ends the program as quit does.
 void read_line() {
@@ -26,6 +33,74 @@ void show_board_to_opponent() {
     show_board(stdout, 1 - engine_white);
 }
 
+bool engine_thinks() {
+    return !edit_mode && (white_on_move == engine_white || auto_mode) && !force_mode && !must_sit &&
+           game_result == RESULT_NONE;
+}
+
+void print_result_line() {
+    switch (game_result) {
+        case RESULT_BLACK_MATES: std::printf("0-1 {Black Mates}\n"); break;
+        case RESULT_WHITE_MATES: std::printf("1-0 {White Mates}\n"); break;
+        case RESULT_FIFTY_MOVES: std::printf("1/2-1/2 {Fifty move rule}\n"); break;
+        case RESULT_REPETITION: std::printf("1/2-1/2 {3 fold repetition}\n"); break;
+        default: std::printf("1/2-1/2 {Draw}\n"); break;
+    }
+    auto_mode = 0;
+}
+
+void announce_move(const Move& m, const char* text) {
+    if (is_null_move(m)) return;
+    if (xboard_mode)
+        std::printf("move %s\n", text);
+    else
+        std::printf("\n%s\n", text);
+}
+
+// A game already decided by the search is announced instead of played; only a mate by the
+// side to move itself is played first.
+bool move_is_played() {
+    if (game_result == RESULT_NONE) return true;
+    if (variant == SUICIDE || variant == LOSERS) return false;
+    return game_result == (white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES);
+}
+
+void engine_turn() {
+    pondering = 0;
+    int64_t started = wall_millis();
+    Move m = find_best_move();
+    last_search_millis = wall_millis() - started;
+    last_search_nodes = nodes;
+    ply = 0;
+
+    if (must_sit && sit_override == 0) return;
+    if (!move_is_played()) return print_result_line();
+    // A search stopped before it finished any root move has nothing to play; the line that
+    // stopped it is read next.
+    if (is_null_move(m) && game_result == RESULT_NONE) return;
+
+    char text[8];
+    move_to_coord(text, m);
+    if (!record_game_move(m)) return;
+    --sit_override;
+    if (is_draw_by_repetition())
+        game_result = RESULT_REPETITION;
+    else if (halfmove_clock > 100)
+        game_result = RESULT_FIFTY_MOVES;
+    root_side_black = !root_side_black;
+    rebuild_piece_list();
+    append_opening_line(text);
+    print_statistics();
+    announce_move(m, text);
+    // In bughouse under the protocol the drop-mate watch runs here after the move.
+    if (game_result != RESULT_NONE) print_result_line();
+}
+
+bool ponders() {
+    if (game_result != RESULT_NONE) return false;
+    return must_sit || (ponder_enabled && !edit_mode && !force_mode && game_ply != 0) || analyze_mode;
+}
+
 void wait_for_input() {
     if (xboard_mode == 0) {
         if (board_display) show_board_to_opponent();
@@ -35,7 +110,14 @@ void wait_for_input() {
         }
         return;
     }
-    if (!auto_mode) read_line();
+    if (auto_mode) return;
+    if (ponders()) {
+        pondering = 1;
+        find_best_move();
+        pondering = 0;
+        ply = 0;
+    }
+    read_line();
 }
 
 // The opponent's move: played when legal, otherwise reported in either mode.
@@ -62,6 +144,7 @@ void handle_line() {
 
 void main_loop() {
     for (;;) {
+        if (engine_thinks()) engine_turn();
         wait_for_input();
         handle_line();
     }

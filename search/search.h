@@ -1,7 +1,149 @@
 // The search: driver, alpha-beta, quiescence, ordering, transposition tables, output.
 #pragma once
 
+#include <cstdint>
+
+#include "core/position.h"
+#include "interface/interface.h"
+
 namespace tavik {
+
+// ---- Clock readings: all search times and budgets are in centiseconds.
+struct ClockReading {
+    long seconds;
+    int milliseconds;
+};
+ClockReading read_clock();
+int centis_between(const ClockReading& now, const ClockReading& start);
+
+// ---- Search driver and time control.
+inline ClockReading search_start{};   // taken at every (re)start of find_best_move
+inline int time_budget = 0;           // centiseconds for this move
+inline int time_extended = 0;         // the one extension per move has been granted
+inline int iteration_depth = 1;       // depth of the running iteration
+inline int depth_reached = 0;         // last iteration accepted without an abort
+inline int legal_root_moves = 0;
+inline int root_excluded[MAX_PLY];    // suicide, losers: root moves refuted by proof search
+inline int ignore_exclusions = 0;     // every root move was refuted: exclusions are off
+inline Move pn_move{};                // the proof-number search's move, all zero for none
+inline int pn_decided = 0;            // the proof-number search settled the move
+inline int pn_refuted = 0;            // the proof-number check proved the chosen move loses
+inline constexpr int PV_TEXT_SIZE = 256;
+inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whisper line
+
+Move find_best_move();                // the move to play; all zero when there is none
+int allot_time();                     // centiseconds for this move; spends from time_bank
+
+// ---- Thinking output and input polling.
+void print_pv_line(int score);
+void print_fail_high(int score, const Move& move);
+void print_fail_high_confirmed(int score, const Move& move);
+void print_fail_low(int score, const Move& move);
+void build_pv_text(char* buffer);     // PV_TEXT_SIZE characters
+void extend_pv_from_table(int count, char* text);
+int poll_input();                     // 1 when the search should stop
+
+// ---- Alpha-beta search, quiescence, ordering and tables.
+inline long nodes = 0;
+inline long qnodes = 0;
+inline long tt_probes = 0;
+inline long tt_hits = 0;
+inline long tt_stores = 0;
+inline int null_tries = 0;
+inline int null_cuts = 0;
+inline long threat_extensions = 0;
+inline long check_extensions = 0;
+inline long recapture_extensions = 0;
+inline long razor_drops = 0;
+inline long razor_material = 0;
+inline long cutoffs = 0;
+inline long first_move_cutoffs = 0;
+inline int egtb_probes = 0;
+inline int egtb_hits = 0;
+
+inline Move pv[MAX_PLY][MAX_PLY];
+inline int pv_length[MAX_PLY];
+inline Move killer1[MAX_PLY], killer2[MAX_PLY], killer3[MAX_PLY];
+inline int killer1_count[MAX_PLY], killer2_count[MAX_PLY], killer3_count[MAX_PLY];
+inline int history[BOARD_SIZE][BOARD_SIZE];
+inline int root_nodes[MOVE_LIST_SIZE];
+inline int root_score = 0;
+inline int root_best_index = -1;
+inline int no_root_move_done = 0;
+inline int root_failed_low = 0;
+inline int search_aborted = 0;
+inline int root_move_total = 0;
+inline int root_moves_left = 0;
+inline char current_root_move_text[16];
+
+// Line state, written as the search descends.
+inline Move path_moves[MAX_PLY];      // the Move that led to each ply
+inline int in_check_at[MAX_PLY];      // the side to move at that ply is in check
+inline int follow_pv = 0;             // ordering still walks the previous principal variation
+
+// No line may pass the per-ply tables: a leaf at the deepest ply still makes one quiescence
+// move, and the principal-variation copy reads the row below it.
+inline constexpr int MAX_SEARCH_DEPTH = MAX_PLY - 10;
+inline int search_depth_limit() { return max_depth < MAX_SEARCH_DEPTH ? max_depth : MAX_SEARCH_DEPTH; }
+
+// Kind of piece by code for the recapture extension: knights and bishops are alike.
+inline constexpr int piece_kind[17] = {0, 1, 1, 2, 2, 5, 5, 3, 3, 4, 4, 2, 2, 0, 0, 0, 0};
+
+// Fixed scores.
+inline constexpr int WIN_SCORE = 1000000;        // 1000000 - ply: the side at ply wins
+inline constexpr int NO_SCORE = -1000000;        // no score yet; a move taken from the list
+inline constexpr int MATE_THREAT = -999900;      // a null-move score below this is a mate threat
+inline constexpr int MATE_BOUND = 999500;        // scores beyond this are mate scores
+inline constexpr int EGTB_SCORE_OFFSET = 999871; // added to a suicide table distance
+inline constexpr int KING_TAKEN = 50000;         // quiescence: the last move left a king en prise
+inline constexpr int NO_MOVE_INDEX = 500;        // table move index for "no move"
+
+// Best-first pick over the ordering scores: the first of equal scores wins, and the taken
+// move is marked so that it is not taken again. -1 when no move is left.
+inline int pick_next(int* scores, int count) {
+    int pick = -1, top = NO_SCORE;
+    for (int i = 0; i < count; ++i)
+        if (scores[i] > top) {
+            top = scores[i];
+            pick = i;
+        }
+    if (pick >= 0) scores[pick] = NO_SCORE;
+    return pick;
+}
+
+// Row ply of the principal variation becomes m followed by the row below.
+inline void copy_pv_up(const Move& m) {
+    pv[ply][ply] = m;
+    for (int j = ply + 1; j < pv_length[ply + 1]; ++j) pv[ply][j] = pv[ply + 1][j];
+    pv_length[ply] = pv_length[ply + 1];
+}
+
+Move root_search(int alpha, int beta, int depth);
+int alpha_beta(int alpha, int beta, int depth, int is_null);
+int quiescence(int alpha, int beta, int qdepth);
+// The clock and input check made every 8192 nodes: 1 (with search_aborted set) when the
+// search must stop. It grants the one time extension of a search that fails low.
+int check_time_and_input();
+
+// Sets up what find_best_move sets up before its iterations (counters, line tables, the
+// clock, an unlimited budget) and deepens root_search with a full window up to `depth`.
+// For tests and benchmarks; leaves ply at 0.
+Move search_fixed_depth(int depth);
+
+// ---- Move ordering and exchange evaluation.
+void order_moves(Move* moves, int* scores, int* exchange, int count, int best);
+int see_exchange(int side, int target, int from);   // side 0 White captures, 1 Black
+// The attacker lists see_exchange works on: (piece code, square) per side, 0 White, 1 Black.
+// One side can have the capturer, four line pieces, four diagonal pieces and eight knights.
+inline constexpr int SEE_LIST_SIZE = 17;
+struct SeeAttacker {
+    int code;
+    int square;
+};
+inline SeeAttacker see_list[2][SEE_LIST_SIZE];
+inline int see_count[2];
+void gather_attackers(int target);
+void select_least_attacker(int side, int position);
 
 // ---- Configuration read by the search (tavik.rc; these are the defaults without a file).
 inline int tt_size = 300000;            // entries of each hash table
@@ -11,6 +153,41 @@ inline int razoring = 1;                // razoring and futility pruning
 inline int single_reply_extension = 0;  // a node with at most one legal move is marked as a threat
 inline int recapture_extension = 0;     // extend recaptures of like for like
 
+// ---- Transposition tables: a depth-preferred and an always-replace table for the main
+// search, a quiescence table; one slot per position in each, at position_key mod tt_size.
+struct TTEntry {
+    int8_t depth;       // remaining depth of the search that stored it
+    uint16_t move;      // index in the position's generated list; 500 = no move
+    uint8_t side : 1;   // 1 when Black is to move
+    uint8_t threat : 1;
+    uint8_t bound : 2;  // 1 upper, 2 lower, 3 exact, 0 in a cleared slot
+    uint32_t key;
+    uint32_t hold_key;
+    int32_t score;      // mate scores count from the stored position
+};
+struct QHashEntry {
+    uint16_t move;
+    uint8_t side : 1;
+    uint8_t bound : 2;
+    uint32_t key;
+    uint32_t hold_key;
+    int32_t score;
+};
+enum TTBound : int { TT_SHALLOW = 0, TT_UPPER = 1, TT_LOWER = 2, TT_EXACT = 3, TT_MISS = 4 };
+
+inline TTEntry* tt_depth_table = nullptr;
+inline TTEntry* tt_always_table = nullptr;
+inline QHashEntry* qhash_table = nullptr;
+inline uint32_t tt_slots = 0;   // entries allocated in each table (tt_size when tt_alloc ran)
+
+void tt_alloc();
+void tt_free();
 void tt_clear();
+void tt_clear_depth_table();
+int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_null);
+void tt_store(int score, int alpha, int beta, int move, int threat, int depth);
+int qhash_probe(int* score, int* move);
+void qhash_store(int score, int alpha, int beta, int move);
+void tt_store_learned(int score, uint32_t key, uint32_t hold_key, int black_to_move, int move, int depth);
 
 }  // namespace tavik

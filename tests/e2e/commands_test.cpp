@@ -97,7 +97,8 @@ const Transcript kConsole[] = {
      {"Interface does not support a required feature...expect trouble.\n"}, {}},
     {"EvalOfTheInitialPositionIsZero", {"eval"}, {"Eval: 0\n"}, {}},
     {"EvalFavoursTheSideWithAnExtraQueen",
-     {"setboard 4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "eval", "setboard 4k3/8/8/8/8/8/8/3QK3 b - - 0 1", "eval"},
+     // In force mode the engine does not answer the position with Black to move.
+     {"force", "setboard 4k3/8/8/8/8/8/8/3QK3 w - - 0 1", "eval", "setboard 4k3/8/8/8/8/8/8/3QK3 b - - 0 1", "eval"},
      {"Eval: ", "Eval: -"}, {"Eval: 0\n"}},
     {"LookupWithoutTablesIsUnknown",
      {"setboard 8/8/8/8/8/8/8/1N4n1 w - - 0 1", "lookup"}, {"Value : -128\n"}, {}},

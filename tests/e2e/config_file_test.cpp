@@ -12,6 +12,8 @@ TEST(ConfigFile, SizesFromTheFileReachTheAllocations) {
     EXPECT_EQ(session.status, 0);
     EXPECT_EQ(session.output.find("No configuration file!"), std::string::npos) << session.output;
     EXPECT_NE(session.output.find("tavik.rc ends after 2 of 33 value lines; the rest keep their defaults.\n"
+                                  "Allocated 2*1000 hash entries, totalling 40000 bytes.\n"
+                                  "Allocated 1000 quiescenthash entries, totalling 20000 bytes.\n"
                                   "Allocated 1000 eval cache entries, totalling 12000 bytes.\n"),
               std::string::npos)
         << session.output;
@@ -23,7 +25,9 @@ TEST(ConfigFile, TheShippedExampleStartsQuietly) {
     e2e::fs::copy_file(e2e::fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc", dir / "tavik.rc");
     auto session = e2e::run_session({"quit"}, dir);
     EXPECT_EQ(session.status, 0);
-    EXPECT_EQ(session.output.rfind("Allocated 200000 eval cache entries, totalling 2400000 bytes.\n", 0), 0u)
+    EXPECT_EQ(session.output.rfind("Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+                                   "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
+                                   "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n", 0), 0u)
         << session.output;
     e2e::fs::remove_all(dir);
 }

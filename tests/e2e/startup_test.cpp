@@ -7,6 +7,8 @@ namespace {
 
 const char kStartupText[] =
     "No configuration file!\n"
+    "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+    "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
     "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n"
     "No .OPN opening book found.\n"
     "No standard learn file.\n"

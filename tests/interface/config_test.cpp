@@ -109,7 +109,10 @@ protected:
 
 TEST_F(ConfigTest, WithoutAFileTheDefaultsApply) {
     std::string out = read_with(nullptr);
-    EXPECT_EQ(out, "No configuration file!\nAllocated 200000 eval cache entries, totalling 2400000 bytes.\n");
+    EXPECT_EQ(out, "No configuration file!\n"
+              "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+              "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
+              "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n");
     EXPECT_EQ(settings_now(), kDefaults);
     EXPECT_EQ(ecache_slots, 200000u);
 }
@@ -117,7 +120,9 @@ TEST_F(ConfigTest, WithoutAFileTheDefaultsApply) {
 TEST_F(ConfigTest, AFullFileSetsEveryValue) {
     std::string text = file_text(kCustomSettings, custom_rows());
     std::string out = read_with(&text);
-    EXPECT_EQ(out, "Allocated 500 eval cache entries, totalling 6000 bytes.\n");
+    EXPECT_EQ(out, "Allocated 2*1000 hash entries, totalling 40000 bytes.\n"
+              "Allocated 1000 quiescenthash entries, totalling 20000 bytes.\n"
+              "Allocated 500 eval cache entries, totalling 6000 bytes.\n");
     EXPECT_EQ(tt_size, 1000);
     EXPECT_EQ(ecache_size, 500);
     EXPECT_EQ(pn_node_pool, 30000);
@@ -166,6 +171,8 @@ TEST_F(ConfigTest, AShortFileKeepsTheDefaultsOfWhatIsMissing) {
     std::string out = read_with(&text);
     EXPECT_EQ(out,
               "tavik.rc ends after 5 of 33 value lines; the rest keep their defaults.\n"
+              "Allocated 2*1000 hash entries, totalling 40000 bytes.\n"
+              "Allocated 1000 quiescenthash entries, totalling 20000 bytes.\n"
               "Allocated 500 eval cache entries, totalling 6000 bytes.\n");
     EXPECT_EQ(tt_size, 1000);
     EXPECT_EQ(eval_hand_scaling, 0);
@@ -208,7 +215,9 @@ TEST_F(ConfigTest, UnreadableNumbersKeepTheirDefaults) {
     for (int d = 0; d < 8; ++d) EXPECT_EQ(zh_distance_tropism[TROP_PAWN][d], pawn[d]) << d;
     for (int n = 0; n < 9; ++n) EXPECT_EQ(king_attack_table[0][n], default_king_attack[0][n]) << n;
     for (int n = 0; n < 9; ++n) EXPECT_EQ(king_attack_table[1][n], n + 1) << n;
-    EXPECT_EQ(out, "Allocated 12 eval cache entries, totalling 144 bytes.\n");
+    EXPECT_EQ(out, "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+              "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
+              "Allocated 12 eval cache entries, totalling 144 bytes.\n");
 }
 
 TEST_F(ConfigTest, SizesBelowOneAreRefused) {
@@ -222,6 +231,8 @@ TEST_F(ConfigTest, SizesBelowOneAreRefused) {
               "tavik.rc: tt_size 0 is below 1; using 300000.\n"
               "tavik.rc: ecache_size -5 is below 1; using 200000.\n"
               "tavik.rc: pn_node_pool -200000 is below 1; using 200000.\n"
+              "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+              "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
               "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n");
     EXPECT_EQ(tt_size, 300000);
     EXPECT_EQ(ecache_size, 200000);
@@ -242,7 +253,9 @@ TEST_F(ConfigTest, TheShippedExampleReproducesTheDefaults) {
     ASSERT_TRUE(in) << example;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string out = read_with(&text);
-    EXPECT_EQ(out, "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n");
+    EXPECT_EQ(out, "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+              "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
+              "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n");
     std::vector<double> expected = kDefaults;
     expected[13] = 1;   // config_loaded
     EXPECT_EQ(settings_now(), expected);

@@ -1,0 +1,341 @@
+// One engine move: forced answers, the time budget, iterative deepening inside aspiration
+// windows, and the lines that follow the decision.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "core/position.h"
+#include "eval/eval.h"
+#include "interface/interface.h"
+#include "search/search.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr int WIN = 1000000;
+
+void reset_counters() {
+    nodes = qnodes = 0;
+    egtb_probes = egtb_hits = 0;
+    ecache_probes = ecache_hits = 0;
+    tt_probes = tt_hits = tt_stores = 0;
+    null_cuts = null_tries = 0;
+    threat_extensions = 0;
+    cutoffs = first_move_cutoffs = 0;
+    check_extensions = recapture_extensions = 0;
+    razor_drops = razor_material = 0;
+    time_extended = 0;
+    pn_decided = 0;
+    depth_reached = 0;
+    root_best_index = -1;
+}
+
+// The tables the iterations share: history, killers and the principal variation carry over
+// from one iteration to the next, but not from one search to the next.
+void prepare_search_tables() {
+    std::memset(pv, 0, sizeof(pv));
+    std::memset(history, 0, sizeof(history));
+    std::memset(killer1, 0, sizeof(killer1));
+    std::memset(killer2, 0, sizeof(killer2));
+    std::memset(killer3, 0, sizeof(killer3));
+    std::memset(killer1_count, 0, sizeof(killer1_count));
+    std::memset(killer2_count, 0, sizeof(killer2_count));
+    std::memset(killer3_count, 0, sizeof(killer3_count));
+    std::memset(root_nodes, 0, sizeof(root_nodes));
+}
+
+void clear_killer_counts() {
+    std::memset(killer1_count, 0, sizeof(killer1_count));
+    std::memset(killer2_count, 0, sizeof(killer2_count));
+    std::memset(killer3_count, 0, sizeof(killer3_count));
+}
+
+long process_millis() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_PER_SEC); }
+
+// Counts the legal root moves into legal_root_moves and returns the last of them. In losers
+// only the captures count when there is a legal one, since captures are compulsory.
+Move count_legal_root_moves() {
+    Move list[MOVE_LIST_SIZE];
+    Move last{};
+    int in_check = side_in_check();
+    for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
+        captures_only = pass == 0;
+        generate_moves(list);
+        captures_only = 0;
+        int count = gen_count;
+        legal_root_moves = 0;
+        for (int i = 0; i < count; ++i) {
+            make_move(list, i);
+            if (move_was_legal(list, i, in_check)) {
+                ++legal_root_moves;
+                last = list[i];
+            }
+            unmake_move(list, i);
+        }
+        if (legal_root_moves > 0) break;
+    }
+    return last;
+}
+
+void print_phase() {
+    static const char* const kPhase[] = {"Opening phase.\n", "Middlegame phase.\n", "Endgame phase.\n"};
+    if (game_phase >= 0 && game_phase <= 2) std::printf("%s", kPhase[game_phase]);
+}
+
+int budget_for_move(int restarts) {
+    long long budget;
+    if (pondering)
+        budget = 2000000000;
+    else if (fixed_time != 0)
+        budget = fixed_time;
+    else if (play_fast) {
+        int allotted = allot_time();
+        budget = allotted < 40 ? allotted : 40;
+    } else
+        budget = allot_time();
+    if (restarts > 0) budget = budget * 2 / (restarts + 1);
+    return static_cast<int>(budget);
+}
+
+bool mate_threshold_passed(int score, int depth) { return score > 900000 && WIN - score < depth; }
+
+// Iterative deepening over root_search. `best` keeps the move of the last accepted iteration
+// (or of a fail high); `last_score` its score. Returns false when the search must give back
+// no move at all.
+bool deepen(Move* best, int* last_score) {
+    const bool standard = variant == NORMAL;
+    const int half_width = standard ? 35 : 100;
+    const int research_width = standard ? 350 : 600;
+    int& L = *last_score;
+
+    for (iteration_depth = 1; iteration_depth <= max_depth; ++iteration_depth) {
+        const int d = iteration_depth;
+        if (d > 2 && centis_between(read_clock(), search_start) > 0.7 * time_budget) break;
+
+        root_failed_low = 0;
+        Move r = root_search(L - half_width, L + half_width, d);
+        if (game_result) break;
+
+        root_failed_low = root_score <= L - half_width;
+        if (root_score <= L - half_width && !search_aborted) {
+            const int s = root_score;
+            r = root_search(s - research_width, s, d);
+            if (root_score > s - research_width) {
+                if (!search_aborted) root_failed_low = 0;
+                if (root_score >= s && !search_aborted) {
+                    r = root_search(-WIN, WIN, d);
+                    if (!search_aborted) root_failed_low = 0;
+                }
+            } else if (!search_aborted) {
+                r = root_search(-WIN - 1, root_score, d);
+                if (root_score > -WIN - 1 && !search_aborted) root_failed_low = 0;
+            }
+        } else if (root_score >= L + half_width && !search_aborted) {
+            *best = r;
+            L = root_score;
+            const int s = root_score;
+            r = root_search(s - 1, s + research_width, d);
+            if (root_score >= s + research_width && !search_aborted) {
+                *best = r;
+                L = root_score;
+                r = root_search(root_score - 1, WIN + 1, d);
+            } else if (root_score <= s - 1 && !search_aborted) {
+                root_failed_low = 1;
+            }
+        }
+
+        // Depth 1 is not polled: a "?" taken now would be lost for the checks inside the search.
+        if (d > 1 && poll_input()) {
+            if (pondering) return false;
+            if (!play_fast) break;
+        }
+
+        if (!no_root_move_done && !root_failed_low) {
+            if (root_score == -WIN) return false;
+            *best = r;
+            L = root_score;
+            build_pv_text(pv_text);
+            if (!search_aborted) depth_reached = d;
+            if (d >= 2) print_pv_line(root_score);
+            if (mate_threshold_passed(L, d)) break;
+        }
+
+        if (search_aborted) break;
+        clear_killer_counts();
+    }
+    return true;
+}
+
+void print_result_lines(int score, int used, long search_millis) {
+    // search_millis: process time since the tables were prepared.
+    if (score > 999600) {
+        if (variant == BUGHOUSE)
+            std::printf("tellics ptell Mate in %d, give him no more pieces.\n", (WIN - score) / 2);
+        else
+            std::printf("tellics kibitz Mate in %d\n", (WIN - score) / 2);
+    }
+    if (variant == BUGHOUSE || search_millis <= 0) return;
+    std::printf("tellics whisper d%d %+.2f %sn: %ld qp: %.0f%% fh: %.0f%% c-x: %d r-x: %d 1-x: %d "
+                "egtb: %d time: %.2f nps: %ld\n",
+                depth_reached, score / 100.0, pv_text, static_cast<long>(nodes),
+                qnodes * 100.0 / (nodes + 1), first_move_cutoffs * 100.0 / (cutoffs + 1),
+                static_cast<int>(check_extensions), static_cast<int>(recapture_extensions),
+                static_cast<int>(threat_extensions), static_cast<int>(egtb_hits), used / 100.0,
+                static_cast<long>(nodes / (search_millis / 1000.0)));
+}
+
+}  // namespace
+
+int allot_time() {
+    const double left = static_cast<double>(time_left);
+    const double opp = static_cast<double>(opp_time);
+    const double inc = increment * 100.0;
+    const double base = base_minutes * 6000.0 + base_seconds * 100.0;
+    double r;
+    if (moves_per_tc != 0) {
+        r = base / static_cast<double>(moves_per_tc) - 100;
+        if (time_bank != 0) {
+            r += 0.7 * time_bank;
+            time_bank = static_cast<int>(time_bank - 0.7 * time_bank);
+        }
+    } else {
+        double divisor = 20;
+        if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && xboard_mode != 0) {
+            // Behind on the clock: spread what is left over more moves.
+            double behind = opp - left;
+            if (behind > 0.2 * opp)
+                divisor = 40;
+            else if (behind > 0.1 * opp)
+                divisor = 30;
+            else if (behind > 0.05 * opp)
+                divisor = 25;
+        }
+        if (variant == SUICIDE)
+            divisor -= 10;
+        else if (variant == LOSERS)
+            divisor -= 5;
+        else if (xboard_mode != 0) {
+            double ahead = left - opp;
+            if (ahead > 0.2 * left)
+                divisor -= 10;
+            else if (ahead > 0.1 * left)
+                divisor -= 5;
+        }
+        r = left / divisor;
+        if (inc != 0) {
+            if (left - r - inc > 500)
+                r += inc;
+            else if (left - r - (2.0 / 3.0) * inc > 100)
+                r += (2.0 / 3.0) * inc;
+        }
+    }
+    if (variant == BUGHOUSE) {
+        r *= 0.25;
+        if (opp > left || opp < 1500) r *= 0.5;
+    }
+    // Absurd clock readings must not overflow the budget.
+    if (r > INT_MAX) return INT_MAX;
+    if (r < INT_MIN) return INT_MIN;
+    return static_cast<int>(r);
+}
+
+Move find_best_move() {
+    Move best{};
+    int last_score = 0;
+    long millis_at_start = 0;
+    int restarts = 0;
+
+    for (;;) {
+        ply = 1;
+        best = Move{};
+        reset_counters();
+
+        // Only a search without a time limit gives way to waiting input before it starts; the
+        // engine's own search leaves a "?" for its first check.
+        if ((analyze_mode || pondering) && poll_input()) return Move{};
+
+        search_start = read_clock();
+        Move only_move = count_legal_root_moves();
+
+        if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
+            time_bank += static_cast<int>(increment * 100);
+            return only_move;
+        }
+
+        // The opening books answer here, on the first start only, before any table is touched.
+
+        update_game_phase();
+        print_phase();
+
+        time_budget = budget_for_move(restarts);
+        std::printf("Time for move : %d\n", time_budget);
+        // Learned positions are loaded here when the budget is above 50.
+
+        if (restarts == 0) {
+            tt_clear_depth_table();
+            std::memset(root_excluded, 0, sizeof(root_excluded));
+        }
+        // In suicide and losers the proof-number search runs here first; until then it has
+        // found nothing.
+        pn_move = Move{};
+
+        if (game_result && pn_move.target == 0) return pn_move;
+        bool pn_chosen = (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode;
+        last_score = 0;
+        if (pn_chosen) {
+            best = pn_move;
+        } else {
+            prepare_search_tables();
+            millis_at_start = process_millis();
+            root_score = 0;
+            iteration_depth = 1;
+            if (!deepen(&best, &last_score)) return Move{};
+        }
+
+        // In suicide and losers the proof-number search verifies the choice here and may ask
+        // for a restart without it (at most ten).
+        break;
+    }
+
+    if (restarts > 0 && xboard_mode != 0) {
+        char san[16];
+        move_to_san(san, best);
+        std::printf("tellics whisper %d restart(s), ended up with %s\n", restarts, san);
+        game_result = RESULT_NONE;
+    }
+
+    int used = centis_between(read_clock(), search_start);
+    std::printf("Used time : %d\n", used);
+    if (moves_per_tc != 0 && !pondering)
+        time_bank += static_cast<int>(time_budget - used + increment * 100);
+
+    const int S = last_score;
+    if (!pondering) {
+        if (S == WIN - 2)
+            game_result = white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES;
+        else if (S == -(WIN - 2) && (variant == SUICIDE || variant == LOSERS))
+            game_result = white_on_move ? RESULT_BLACK_MATES : RESULT_WHITE_MATES;
+    }
+
+    if (post && xboard_mode != 0 && !pondering && game_result == RESULT_NONE && !pn_decided)
+        print_result_lines(S, used, process_millis() - millis_at_start);
+
+    // Search results are stored in the learning files here.
+
+    // A search on the opponent's time scores the opponent's position: its mate is no reason
+    // for the engine to sit.
+    if (variant == BUGHOUSE && !pondering && S < -999900 && pn_move.target == 0) {
+        must_sit = 1;
+        if (S > -WIN) {
+            if (partner_dead)
+                std::printf("tellics kibitz Both players dead...resigning...\ntellics resign\n");
+            else
+                std::printf("tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n");
+        }
+    }
+    return best;
+}
+
+}  // namespace tavik

@@ -1,0 +1,92 @@
+// The capture search that settles the leaves of the main search in standard chess,
+// crazyhouse and bughouse.
+#include "core/position.h"
+#include "eval/eval.h"
+#include "search/search.h"
+
+namespace tavik {
+
+namespace {
+
+// Once the search has been stopped, the results below are cut short and must not be kept.
+void store_unless_aborted(int score, int alpha, int beta, int move) {
+    if (!search_aborted) qhash_store(score, alpha, beta, move);
+}
+
+}  // namespace
+
+int quiescence(int alpha, int beta, int qdepth) {
+    pv_length[ply] = ply;
+    if (nodes % 8192 == 0 && check_time_and_input()) return 0;
+    if (qdepth <= 0 || ply > search_depth_limit()) {
+        // The parent counts this node when the move returns.
+        --nodes;
+        --qnodes;
+        return evaluate();
+    }
+
+    int table_score = 0, best = -1;
+    switch (qhash_probe(&table_score, &best)) {
+        case TT_UPPER:
+            if (table_score <= alpha) return table_score;
+            if (table_score < beta) beta = table_score;
+            break;
+        case TT_LOWER:
+            if (table_score >= beta) return table_score;
+            if (table_score > alpha) alpha = table_score;
+            break;
+        case TT_EXACT:
+            return table_score;
+        case TT_MISS:
+            best = -1;
+            break;
+        default:
+            break;
+    }
+    const int alpha_at_entry = alpha;
+
+    const int stand_pat = evaluate();
+    if (stand_pat >= beta) {
+        store_unless_aborted(stand_pat, alpha_at_entry, beta, NO_MOVE_INDEX);
+        return stand_pat;
+    }
+    if (stand_pat > alpha) alpha = stand_pat;
+    const int delta = alpha - stand_pat - 150;
+
+    Move moves[MOVE_LIST_SIZE];
+    int scores[MOVE_LIST_SIZE];
+    int exchange[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    // The side to move can take a king: the move that led here was illegal.
+    if (king_capture_found) return KING_TAKEN;
+    order_moves(moves, scores, exchange, count, best);
+
+    bool searched = false;
+    for (int i; (i = pick_next(scores, count)) >= 0;) {
+        // Promotion pushes carry no exchange value; they are always searched.
+        if (!moves[i].promoted && !(exchange[i] >= delta && exchange[i] >= 0)) continue;
+        make_move(moves, i);
+        const int child = quiescence(-beta, -alpha, qdepth - 1);
+        unmake_move(moves, i);
+        if (child == KING_TAKEN) continue;
+        const int v = -child;
+        ++nodes;
+        ++qnodes;
+        searched = true;
+        if (v > alpha) {
+            best = i;
+            if (v >= beta) {
+                store_unless_aborted(v, alpha_at_entry, beta, i);
+                return v;
+            }
+            alpha = v;
+            copy_pv_up(moves[i]);
+        }
+    }
+    if (!searched) return stand_pat;
+    store_unless_aborted(alpha, alpha_at_entry, beta, best);
+    return alpha;
+}
+
+}  // namespace tavik

@@ -1,0 +1,174 @@
+// The search driver: time allotment, clock arithmetic and the answers given without a search.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/position.h"
+#include "eval/eval.h"
+#include "interface/interface.h"
+#include "search/search.h"
+
+using namespace tavik;
+
+namespace {
+
+struct ClockCase {
+    const char* name;
+    int variant;
+    int xboard;
+    long moves, minutes, seconds, increment, left, opp;
+    int bank;
+    int budget;
+    int bank_after;
+};
+
+// Budgets worked out by hand from the clock readings.
+const ClockCase kClocks[] = {
+    {"Level40_5_0EmptyBank", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, 0, 650, 0},
+    {"BankSpendsSeventyPercent", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, 1000, 1350, 300},
+    {"BankRestTruncated", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, 999, 1349, 299},
+    {"NegativeBankCutsTheShare", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, -200, 510, -60},
+    {"MinutesAndSecondsPerControl", NORMAL, 2, 20, 2, 30, 0, 15000, 15000, 0, 650, 0},
+    {"SuddenDeathEvenClocks", NORMAL, 2, 0, 5, 0, 0, 30000, 30000, 0, 1500, 0},
+    {"SuddenDeathSuicide", SUICIDE, 2, 0, 5, 0, 0, 30000, 30000, 0, 3000, 0},
+    {"SuddenDeathLosers", LOSERS, 2, 0, 5, 0, 0, 30000, 30000, 0, 2000, 0},
+    {"FarBehindSpreadsOverForty", NORMAL, 2, 0, 5, 0, 0, 20000, 30000, 0, 500, 0},
+    {"BehindByAlittleOverTen", NORMAL, 2, 0, 5, 0, 0, 26500, 30000, 0, 883, 0},
+    {"BehindByFivePercent", NORMAL, 2, 0, 5, 0, 0, 28000, 30000, 0, 1120, 0},
+    {"FarAheadSpendsMore", NORMAL, 2, 0, 5, 0, 0, 30000, 20000, 0, 3000, 0},
+    {"AheadByTenPercent", NORMAL, 2, 0, 5, 0, 0, 30000, 26500, 0, 2000, 0},
+    {"ConsoleIgnoresTheOpponentsClock", NORMAL, 0, 0, 5, 0, 0, 30000, 20000, 0, 1500, 0},
+    {"IncrementAddedWhenTimeIsAmple", NORMAL, 2, 0, 10, 0, 5, 60000, 60000, 0, 3500, 0},
+    {"TwoThirdsOfTheIncrementWhenShort", NORMAL, 2, 0, 10, 0, 5, 700, 60000, 0, 350, 0},
+    {"NoIncrementWhenVeryShort", NORMAL, 2, 0, 10, 0, 5, 400, 60000, 0, 10, 0},
+    {"BughouseQuarter", BUGHOUSE, 2, 0, 5, 0, 0, 30000, 30000, 0, 375, 0},
+    {"BughouseOpponentLowHalvesAgain", BUGHOUSE, 2, 0, 5, 0, 0, 30000, 1000, 0, 375, 0},
+    {"BughouseOpponentAheadHalvesAgain", BUGHOUSE, 2, 0, 5, 0, 0, 28000, 30000, 0, 140, 0},
+    {"AbsurdClockDoesNotOverflow", NORMAL, 2, 0, 5, 0, 0, 900000000000L, 30000, 0, 2147483647, 0},
+};
+
+class AllotTime : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
+    const ClockCase& c = GetParam();
+    variant = c.variant;
+    xboard_mode = c.xboard;
+    moves_per_tc = c.moves;
+    base_minutes = c.minutes;
+    base_seconds = c.seconds;
+    increment = c.increment;
+    time_left = c.left;
+    opp_time = c.opp;
+    time_bank = c.bank;
+    EXPECT_EQ(allot_time(), c.budget);
+    EXPECT_EQ(time_bank, c.bank_after);
+    variant = NORMAL;
+    xboard_mode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CentisBetween, TruncatesTheMillisecondsTowardZero) {
+    struct Case { ClockReading now, start; int centis; };
+    const Case cases[] = {
+        {{3, 250}, {3, 100}, 15},
+        {{3, 109}, {3, 100}, 0},
+        {{5, 500}, {4, 999}, 51},
+        {{10, 0}, {9, 999}, 1},
+        {{10, 0}, {10, 0}, 0},
+        {{7, 0}, {2, 0}, 500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(centis_between(c.now, c.start), c.centis)
+            << c.now.seconds << "." << c.now.milliseconds << " - " << c.start.seconds << "." << c.start.milliseconds;
+}
+
+TEST(ReadClock, MovesForwardInMilliseconds) {
+    ClockReading a = read_clock();
+    ClockReading b = read_clock();
+    EXPECT_GE(b.milliseconds, 0);
+    EXPECT_LT(b.milliseconds, 1000);
+    EXPECT_GE(centis_between(b, a), 0);
+}
+
+// Positions where the move needs no search.
+class ForcedMove : public ::testing::Test {
+protected:
+    void SetUp() override {
+        init_keys();
+        xboard_mode = 0;   // the console never polls: the test's own input stays out of it
+        pondering = analyze_mode = 0;
+        game_result = RESULT_NONE;
+        increment = 7;
+        time_bank = 100;
+        moves_per_tc = 40;
+        fixed_time = 0;
+        game_ply = 0;
+    }
+    void TearDown() override {
+        variant = NORMAL;
+        set_material_table(NORMAL);
+        xboard_mode = 0;
+        increment = 0;
+        time_bank = 0;
+    }
+    void set(int v, const char* fen) {
+        variant = v;
+        set_material_table(v);
+        set_from_fen(fen);
+        compute_keys();
+        key_history[1] = position_key;
+    }
+};
+
+TEST_F(ForcedMove, SingleLegalMoveIsPlayedAtOnceAndBanksTheIncrement) {
+    set(NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m.from, A1);
+    EXPECT_EQ(m.target, B2);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(time_bank, 800);
+    EXPECT_EQ(legal_root_moves, 1);
+}
+
+TEST_F(ForcedMove, LosersSingleCaptureIsPlayedAtOnce) {
+    // Several king and rook moves, but the one capture is compulsory.
+    set(LOSERS, "7k/8/8/8/8/8/p7/R3K3 w - - 0 1");
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m.from, A1);
+    EXPECT_EQ(m.target, A2);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(legal_root_moves, 1);
+}
+
+TEST_F(ForcedMove, BughouseSearchesEvenASingleMove) {
+    set(BUGHOUSE, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+    max_depth = 2;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    max_depth = 40;
+    EXPECT_EQ(m.target, B2);
+    EXPECT_NE(printed.find("Time for move : "), std::string::npos) << printed;
+}
+
+TEST_F(ForcedMove, PonderingSearchesEvenASingleMove) {
+    set(NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+    pondering = 1;
+    max_depth = 2;
+    testing::internal::CaptureStdout();
+    find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    pondering = 0;
+    max_depth = 40;
+    EXPECT_NE(printed.find("Time for move : 2000000000\n"), std::string::npos) << printed;
+    EXPECT_EQ(time_bank, 100);
+}
+
+}  // namespace

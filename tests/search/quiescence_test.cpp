@@ -1,0 +1,65 @@
+// The capture search at the leaves: stand pat, skipped captures, an exposed king.
+#include "tests/search/search_fixture.h"
+
+using namespace search_test;
+
+namespace {
+
+int quiesce(int alpha, int beta) {
+    ply = 2;
+    nodes = 1;
+    captures_only = 1;
+    int v = quiescence(alpha, beta, 10);
+    captures_only = 0;
+    ply = 0;
+    return v;
+}
+
+bool in_quiescence_table() {
+    int score = 0, move = 0;
+    return qhash_probe(&score, &move) != TT_MISS;
+}
+
+TEST(Quiescence, WithoutCapturesReturnsTheEvaluationAndStoresNothing) {
+    setup(NORMAL, "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1");
+    const int e = evaluate();
+    EXPECT_EQ(quiesce(NO_SCORE, WIN_SCORE), e);
+    EXPECT_FALSE(in_quiescence_table());
+}
+
+TEST(Quiescence, LosingCapturesAreNotSearched) {
+    // Only the queen can take, and the pawn on c6 defends: nothing worth trying.
+    setup(NORMAL, "4k3/8/2p5/3p4/8/8/8/3QK3 w - - 0 1");
+    const int e = evaluate();
+    EXPECT_EQ(quiesce(NO_SCORE, WIN_SCORE), e);
+    EXPECT_EQ(qnodes, 0);
+    EXPECT_FALSE(in_quiescence_table());
+}
+
+TEST(Quiescence, WinningCaptureIsSearchedAndStored) {
+    setup(NORMAL, "4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
+    const int e = evaluate();
+    const int v = quiesce(NO_SCORE, WIN_SCORE);
+    EXPECT_GT(v, e + 50);   // the free pawn
+    EXPECT_EQ(qnodes, 1);
+    int score = 0, move = 0;
+    EXPECT_EQ(qhash_probe(&score, &move), TT_EXACT);
+    EXPECT_EQ(score, v);
+}
+
+TEST(Quiescence, StandingPatAboveBetaIsALowerBound) {
+    setup(NORMAL, "4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1");
+    const int e = evaluate();
+    EXPECT_EQ(quiesce(e - 100, e - 10), e);
+    int score = 0, move = 0;
+    EXPECT_EQ(qhash_probe(&score, &move), TT_LOWER);
+    EXPECT_EQ(move, NO_MOVE_INDEX);
+}
+
+TEST(Quiescence, ExposedKingMeansTheLastMoveWasIllegal) {
+    // White to move can take the black king: the move that led here was illegal.
+    setup(NORMAL, "4k3/4R3/8/8/8/8/8/4K3 w - - 0 1");
+    EXPECT_EQ(quiesce(NO_SCORE, WIN_SCORE), KING_TAKEN);
+}
+
+}  // namespace

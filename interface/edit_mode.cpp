@@ -15,6 +15,7 @@ void leave_edit_mode() {
     opening_plies = 50;   // an edited position is in no book
     ep_target = 0;
     game_ply = 0;
+    tt_clear();
     compute_keys();
     rebuild_piece_list();
 }

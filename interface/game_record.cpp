@@ -66,6 +66,7 @@ void new_game() {
     reset_position();
     compute_keys();
     if (!fritz_mode) {
+        tt_clear();
         load_text_book();
         ecache_clear();
     }
@@ -93,6 +94,7 @@ void reset_game() {
     set_material_table(NORMAL);
     reset_position();
     compute_keys();
+    tt_clear();
     load_text_book();
     ecache_clear();
     force_mode = 0;
@@ -120,6 +122,7 @@ void set_variant_from_line(const char* line) {
         break;
     }
     compute_keys();
+    tt_clear();
     ecache_clear();
 }
 

@@ -7,6 +7,7 @@
 #include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
+#include "search/search.h"
 
 namespace tavik {
 
@@ -59,6 +60,7 @@ void startup() {
     print_banner();
     reset_position();
     compute_keys();
+    tt_clear();
     egtb_available = egtb_preload() ? 1 : 0;
     reset_game_record();
     std::setvbuf(stdout, nullptr, _IONBF, 0);
@@ -69,6 +71,7 @@ void end_program(int status) {
         if (f) std::fclose(f);
         f = nullptr;
     }
+    tt_free();
     ecache_free();
     std::exit(status);
 }

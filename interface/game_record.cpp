@@ -139,6 +139,7 @@ void set_level(const char* text) {
     } else {
         std::sscanf(text, "%ld %ld %ld", &moves_per_tc, &base_minutes, &increment);
         base_minutes = clamp_count(base_minutes);
+        base_seconds = 0;   // a control without seconds must not inherit the last one's
         base = base_minutes * 6000;
     }
     time_left = opp_time = base;

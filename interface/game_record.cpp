@@ -53,6 +53,34 @@ void append_opening_line(const char* text) {
     ++opening_plies;
 }
 
+namespace {
+
+// The initial position of normal chess; `fresh_tables` also empties the tables and reloads the book.
+void set_up_normal_game(bool fresh_tables) {
+    variant = NORMAL;
+    set_material_table(NORMAL);
+    reset_position();
+    compute_keys();
+    if (fresh_tables) {
+        tt_clear();
+        load_text_book();
+        ecache_clear();
+    }
+}
+
+// What both new and reset give back to a game: the engine waits to play Black at no fixed time.
+void reset_game_settings() {
+    force_mode = 0;
+    fixed_time = 0;
+    root_side_black = 0;
+    engine_white = 0;
+    game_ply = 0;
+    book_move_count = 0;
+    engine_rating = opponent_rating = 2000;
+}
+
+}  // namespace
+
 void new_game() {
     if (xboard_mode) std::printf("tellics set 1 %s %s (2011)\n", ENGINE_NAME, ENGINE_VERSION);
     if (analyze_mode) {
@@ -61,49 +89,24 @@ void new_game() {
         game_ply = 0;
         return;
     }
-    variant = NORMAL;
-    set_material_table(NORMAL);
-    reset_position();
-    compute_keys();
-    if (!fritz_mode) {
-        tt_clear();
-        load_text_book();
-        ecache_clear();
-    }
-    force_mode = 0;
+    set_up_normal_game(!fritz_mode);
+    reset_game_settings();
     must_sit = 0;
     play_fast = 0;
     partner_sits_for_me = 0;
     partner_dead = 0;
     forced_win_announced = 0;
-    fixed_time = 0;
-    root_side_black = 0;
-    engine_white = 0;
-    game_ply = 0;
     key_history[1] = 0;
-    book_move_count = 0;
-    engine_rating = opponent_rating = 2000;
     sit_override = 0;
     auto_mode = 0;
     std::memset(drop_mate_state, 0, sizeof(drop_mate_state));
     reset_hand_values();
 }
 
+// Unlike new, reset ignores fritz and analysis modes and leaves the bughouse state alone.
 void reset_game() {
-    variant = NORMAL;
-    set_material_table(NORMAL);
-    reset_position();
-    compute_keys();
-    tt_clear();
-    load_text_book();
-    ecache_clear();
-    force_mode = 0;
-    fixed_time = 0;
-    root_side_black = 0;
-    engine_white = 0;
-    game_ply = 0;
-    book_move_count = 0;
-    engine_rating = opponent_rating = 2000;
+    set_up_normal_game(true);
+    reset_game_settings();
 }
 
 void set_variant_from_line(const char* line) {

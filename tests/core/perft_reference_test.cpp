@@ -1,91 +1,15 @@
 // Move-path counts of an independent engine for every variant, reproduced in-process, and a
 // checked walk that compares every fast path with its slow answer along the way.
-#include <filesystem>
-#include <fstream>
 
 #include "tests/core/rules_fixture.h"
+#include "tests/reference/perft_cases.h"
 
 using namespace rules_test;
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ReferenceCase {
-    std::string file;
-    int line = 0;
-    std::string variant, fen, holding;
-    std::vector<std::string> moves;
-    int depth = 0;
-    long nodes = 0;
-};
-
-// The value after "key": in a flat one-line JSON object.
-size_t value_at(const std::string& s, const std::string& key) {
-    size_t p = s.find("\"" + key + "\"");
-    if (p == std::string::npos) return p;
-    p = s.find(':', p);
-    return p == std::string::npos ? p : s.find_first_not_of(' ', p + 1);
-}
-
-std::string string_at(const std::string& s, size_t p) {
-    size_t end = s.find('"', p + 1);
-    return s.substr(p + 1, end - p - 1);
-}
-
-std::string string_field(const std::string& s, const std::string& key) {
-    size_t p = value_at(s, key);
-    return p == std::string::npos || s[p] != '"' ? "" : string_at(s, p);
-}
-
-long number_field(const std::string& s, const std::string& key) {
-    size_t p = value_at(s, key);
-    return p == std::string::npos ? -1 : std::stol(s.substr(p));
-}
-
-std::vector<std::string> array_field(const std::string& s, const std::string& key) {
-    std::vector<std::string> out;
-    size_t p = value_at(s, key);
-    if (p == std::string::npos || s[p] != '[') return out;
-    for (++p; p < s.size() && s[p] != ']'; ++p)
-        if (s[p] == '"') {
-            out.push_back(string_at(s, p));
-            p = s.find('"', p + 1);
-        }
-    return out;
-}
-
-fs::path reference_dir() {
-    fs::path shared = TAVIK_REFERENCE_DIR;
-    if (fs::exists(shared / "perft_fen.jsonl")) return shared;
-    return fs::path(TAVIK_SOURCE_DIR) / "tests/e2e/reference";
-}
-
-std::vector<ReferenceCase> load_cases() {
-    std::vector<ReferenceCase> cases;
-    for (const char* name : {"perft_fen.jsonl", "perft_random.jsonl"}) {
-        std::ifstream in(reference_dir() / name);
-        std::string text;
-        int line = 0;
-        while (std::getline(in, text)) {
-            ++line;
-            if (text.find('{') == std::string::npos) continue;
-            ReferenceCase c;
-            c.file = name;
-            c.line = line;
-            c.variant = string_field(text, "variant");
-            c.fen = string_field(text, "fen");
-            c.holding = string_field(text, "holding");
-            c.moves = array_field(text, "moves");
-            c.depth = static_cast<int>(number_field(text, "depth"));
-            c.nodes = number_field(text, "nodes");
-            cases.push_back(c);
-        }
-    }
-    return cases;
-}
-
-void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.file << ":" << c.line << " " << c.variant; }
+using reference::load_perft_cases;
+using ReferenceCase = reference::PerftCase;
 
 // Sets the case up as the console does: variant, position or moves, then the hands. The
 // losers games were played under plain chess rules, which do not force captures, so their
@@ -222,7 +146,7 @@ TEST_P(PerftReference, CheckedWalkAgreesWithSlowAnswers) {
     EXPECT_EQ(walk.failure, "") << c.file << ":" << c.line << " " << c.variant;
 }
 
-INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_cases()),
+INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_perft_cases()),
                          [](const ::testing::TestParamInfo<ReferenceCase>& info) {
                              const auto& p = info.param;
                              return p.file.substr(6, p.file.find('.') - 6) + "_" + std::to_string(p.line) +
@@ -230,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_cas
                          });
 
 TEST(PerftReferenceFiles, EveryVariantNameHasCases) {
-    auto cases = load_cases();
+    auto cases = load_perft_cases();
     ASSERT_GE(cases.size(), 50u);
     for (const char* v : {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers"}) {
         bool found = false;

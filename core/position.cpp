@@ -166,46 +166,46 @@ void rebuild_piece_list() {
     }
 }
 
+namespace {
+// An empty board with nothing in hand and no move history: the ground of both set-ups.
+void clear_board_state() {
+    for (int sq = 0; sq < BOARD_SIZE; ++sq) board[sq] = file_of[sq] ? EMPTY : FRAME;
+    std::memset(move_count_at, 0, sizeof(move_count_at));
+    std::memset(promoted_flag, 0, sizeof(promoted_flag));
+    std::memset(holdings, 0, sizeof(holdings));
+    ep_target = 0;
+    material = 0;
+    hand_value[0] = hand_value[1] = 0;
+    halfmove_clock = 0;
+    book_move_count = 0;
+}
+}  // namespace
+
 void reset_position() {
     static constexpr int kBackRank[8] = {WR, WN, WB, WQ, WK, WB, WN, WR};
-    for (int sq = 0; sq < BOARD_SIZE; ++sq) board[sq] = file_of[sq] ? EMPTY : FRAME;
+    clear_board_state();
     for (int f = 0; f < 8; ++f) {
         board[square_at(f, 0)] = kBackRank[f];
         board[square_at(f, 1)] = WP;
         board[square_at(f, 6)] = BP;
         board[square_at(f, 7)] = kBackRank[f] + 1;
     }
-    std::memset(move_count_at, 0, sizeof(move_count_at));
-    std::memset(promoted_flag, 0, sizeof(promoted_flag));
-    std::memset(holdings, 0, sizeof(holdings));
     white_on_move = 1;
-    ep_target = 0;
     white_king_square = E1;
     black_king_square = E8;
     white_castled = black_castled = 0;
     captures_only = 0;
-    material = 0;
-    hand_value[0] = hand_value[1] = 0;
-    halfmove_clock = 0;
     ply = 0;
     rebuild_piece_list();
     game_result = RESULT_NONE;
     game_phase = OPENING;
     opening_plies = 0;
-    book_move_count = 0;
 }
 
+// Side to move, king squares and castled marks are left as they are.
 void clear_position() {
-    for (int sq = 0; sq < BOARD_SIZE; ++sq) board[sq] = file_of[sq] ? EMPTY : FRAME;
-    ep_target = 0;
-    std::memset(move_count_at, 0, sizeof(move_count_at));
-    std::memset(promoted_flag, 0, sizeof(promoted_flag));
-    std::memset(holdings, 0, sizeof(holdings));
+    clear_board_state();
     piece_count = 0;
-    material = 0;
-    hand_value[0] = hand_value[1] = 0;
-    halfmove_clock = 0;
-    book_move_count = 0;
     rebuild_piece_list();
 }
 

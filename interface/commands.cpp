@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/book.h"
 #include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
@@ -172,7 +173,13 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "book", 4) || prefix(line, "speed", 5)) return not_available(line);
-    if (prefix(line, "result", 6)) return;   // book learning is off without a configuration
+    if (prefix(line, "result", 6)) {
+        // Only learning answers a result, and the binary book it learns in is not built yet.
+        const char* text = at(line, 7);
+        if (book_learning && (std::strstr(text, "1-0") || std::strstr(text, "0-1") || std::strstr(text, "1/2-1/2")))
+            not_available(line);
+        return;
+    }
     if (prefix(line, "prove", 5)) return not_available(line);
     if (prefix(line, "ping", 4)) {
         read_int(at(line, 5), &last_ping);

@@ -6,29 +6,37 @@ namespace tavik {
 
 namespace {
 
+// The key of the n-th piece of a kind in hand. Hands given many pieces can gather more from
+// both hands and the board than the table has rows; those counts share its last row.
+inline uint32_t hand_key(int code, int count) {
+    return piece_keys[code][count < BOARD_SIZE ? count : BOARD_SIZE - 1];
+}
+
 // A capture puts the piece into the capturer's hand; only crazyhouse keeps a count of it,
 // since bughouse hands are filled by the partner's board.
 inline void add_to_hand(int code, int side) {
-    if (variant == CRAZYHOUSE) holding_key ^= piece_keys[code][++holdings[side][code]];
+    if (variant == CRAZYHOUSE) holding_key ^= hand_key(code, ++holdings[side][code]);
     hand_value[side] += hand_piece_value[code];
     material += material_value[code];
 }
 
+// A hand set anew since the capture (holding, a change of variant) may no longer have the
+// piece to give back: the count stays at zero.
 inline void take_from_hand(int code, int side) {
-    if (variant == CRAZYHOUSE) holding_key ^= piece_keys[code][holdings[side][code]--];
+    if (variant == CRAZYHOUSE && holdings[side][code] > 0) holding_key ^= hand_key(code, holdings[side][code]--);
     hand_value[side] -= hand_piece_value[code];
     material -= material_value[code];
 }
 
 // Drops use the hand in every variant that has them.
 inline void drop_from_hand(int code, int side) {
-    holding_key ^= piece_keys[code][holdings[side][code]--];
+    holding_key ^= hand_key(code, holdings[side][code]--);
     hand_value[side] -= hand_piece_value[code];
     material -= material_value[code];
 }
 
 inline void return_to_hand(int code, int side) {
-    holding_key ^= piece_keys[code][++holdings[side][code]];
+    holding_key ^= hand_key(code, ++holdings[side][code]);
     hand_value[side] += hand_piece_value[code];
     material += material_value[code];
 }

@@ -54,8 +54,7 @@ inline constexpr int MAX_PLY = 300;          // per-ply tables and the undo stac
 inline constexpr int GAME_RECORD_SIZE = 600; // half-moves the game record and key history hold
 inline constexpr int PIECE_LIST_SIZE = 62;   // entries 1..61; 0 is never used
 inline constexpr int MOVE_LIST_SIZE = 512;
-// Pieces of one kind a hand may be given; captures can add at most 61 more, so the count
-// always stays a valid row index of piece_keys.
+// Pieces of one kind a hand may be given by the holding command or a FEN.
 inline constexpr int MAX_HAND_COUNT = 80;
 
 // ---- Shared records.

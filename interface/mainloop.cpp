@@ -65,7 +65,8 @@ bool move_is_played() {
     return game_result == (white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES);
 }
 
-void engine_turn() {
+// True when the engine played a move.
+bool engine_turn() {
     pondering = 0;
     int64_t started = wall_millis();
     Move m = find_best_move();
@@ -73,15 +74,18 @@ void engine_turn() {
     last_search_nodes = nodes;
     ply = 0;
 
-    if (must_sit && sit_override == 0) return;
-    if (!move_is_played()) return print_result_line();
+    if (must_sit && sit_override == 0) return false;
+    if (!move_is_played()) {
+        print_result_line();
+        return false;
+    }
     // A search stopped before it finished any root move has nothing to play; the line that
     // stopped it is read next.
-    if (is_null_move(m) && game_result == RESULT_NONE) return;
+    if (is_null_move(m) && game_result == RESULT_NONE) return false;
 
     char text[8];
     move_to_coord(text, m);
-    if (!record_game_move(m)) return;
+    if (!record_game_move(m)) return false;
     --sit_override;
     if (is_draw_by_repetition())
         game_result = RESULT_REPETITION;
@@ -94,6 +98,7 @@ void engine_turn() {
     announce_move(m, text);
     // In bughouse under the protocol the drop-mate watch runs here after the move.
     if (game_result != RESULT_NONE) print_result_line();
+    return true;
 }
 
 bool ponders() {
@@ -144,7 +149,10 @@ void handle_line() {
 
 void main_loop() {
     for (;;) {
-        if (engine_thinks()) engine_turn();
+        bool moved = engine_thinks() && engine_turn();
+        // Playing both sides reads no input: a turn without a move (force or edit mode, a
+        // finished game, no depth to search, a full record) would come round forever.
+        if (!moved) auto_mode = 0;
         wait_for_input();
         handle_line();
     }

@@ -99,6 +99,12 @@ int budget_for_move(int restarts) {
     return static_cast<int>(budget);
 }
 
+// Typed clocks and increments can be absurd: the bank saturates instead of overflowing.
+void add_to_time_bank(double centis) {
+    const double sum = time_bank + centis;
+    time_bank = sum >= INT_MAX ? INT_MAX : sum <= INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
+
 bool mate_threshold_passed(int score, int depth) { return score > 900000 && WIN - score < depth; }
 
 // Iterative deepening over root_search. `best` keeps the move of the last accepted iteration
@@ -260,7 +266,7 @@ Move find_best_move() {
         Move only_move = count_legal_root_moves();
 
         if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
-            time_bank += static_cast<int>(increment * 100);
+            add_to_time_bank(increment * 100.0);
             return only_move;
         }
 
@@ -309,7 +315,7 @@ Move find_best_move() {
     int used = centis_between(read_clock(), search_start);
     std::printf("Used time : %d\n", used);
     if (moves_per_tc != 0 && !pondering)
-        time_bank += static_cast<int>(time_budget - used + increment * 100);
+        add_to_time_bank(static_cast<double>(time_budget) - used + increment * 100.0);
 
     const int S = last_score;
     if (!pondering) {

@@ -34,6 +34,17 @@ inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whi
 Move find_best_move();                // the move to play; all zero when there is none
 int allot_time();                     // centiseconds for this move; spends from time_bank
 
+// What every search, timed or at a fixed depth, sets up before its first iteration. The
+// counters start again at every (re)start; history, killers, the principal variation and the
+// root node counts carry over from one iteration to the next, but not from one search to the
+// next, and only the killer counts are cleared between iterations.
+void reset_search_counters();
+void clear_line_tables();
+void clear_killer_counts();
+// Counts the legal root moves into legal_root_moves and returns the last of them. In losers
+// only the captures count when there is a legal one, since captures are compulsory.
+Move count_legal_root_moves();
+
 // ---- Thinking output and input polling.
 void print_pv_line(int score);
 void print_fail_high(int score, const Move& move);

@@ -8,6 +8,7 @@
 #include "eval/eval.h"
 #include "interface/interface.h"
 #include "search/search.h"
+#include "tests/search/search_fixture.h"
 
 using namespace tavik;
 
@@ -96,17 +97,6 @@ TEST(ReadClock, MovesForwardInMilliseconds) {
 // Positions where the move needs no search.
 class ForcedMove : public ::testing::Test {
 protected:
-    void SetUp() override {
-        init_keys();
-        xboard_mode = 0;   // the console never polls: the test's own input stays out of it
-        pondering = analyze_mode = 0;
-        game_result = RESULT_NONE;
-        increment = 7;
-        time_bank = 100;
-        moves_per_tc = 40;
-        fixed_time = 0;
-        game_ply = 0;
-    }
     void TearDown() override {
         variant = NORMAL;
         set_material_table(NORMAL);
@@ -114,12 +104,14 @@ protected:
         increment = 0;
         time_bank = 0;
     }
+    // The console never polls (the search defaults leave xboard off), so the test's own input
+    // stays out of the search.
     void set(int v, const char* fen) {
-        variant = v;
-        set_material_table(v);
-        set_from_fen(fen);
-        compute_keys();
-        key_history[1] = position_key;
+        search_test::setup(v, fen);
+        increment = 7;
+        time_bank = 100;
+        moves_per_tc = 40;
+        fixed_time = 0;
     }
 };
 

@@ -149,26 +149,11 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
 
     const int alpha_at_entry = alpha;
     int table_score = 0, best = -1, threat = 0, try_null = 1;
-    switch (tt_probe(beta, depth, &table_score, &best, &threat, &try_null)) {
-        case TT_UPPER:
-            if (table_score <= alpha) return table_score;
-            if (table_score < beta) beta = table_score;
-            best = -1;
-            break;
-        case TT_LOWER:
-            if (table_score >= beta) return table_score;
-            if (table_score > alpha) alpha = table_score;
-            break;
-        case TT_EXACT:
-            return table_score;
-        case TT_MISS:
-            best = -1;
-            threat = 0;
-            break;
-        default:
-            break;
-    }
-    if (best == NO_MOVE_INDEX) best = -1;
+    // A miss writes no move and no threat: best and threat keep their starting values.
+    const int bound = tt_probe(beta, depth, &table_score, &best, &threat, &try_null);
+    if (table_bound_settles(bound, table_score, &alpha, &beta)) return table_score;
+    // The move of a search that failed low was no better than the others.
+    if (bound == TT_UPPER || best == NO_MOVE_INDEX) best = -1;
 
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE];

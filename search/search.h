@@ -186,6 +186,24 @@ struct QHashEntry {
 };
 enum TTBound : int { TT_SHALLOW = 0, TT_UPPER = 1, TT_LOWER = 2, TT_EXACT = 3, TT_MISS = 4 };
 
+// A probed bound narrows the window; 1 when the stored score settles the node at once.
+inline int table_bound_settles(int bound, int score, int* alpha, int* beta) {
+    switch (bound) {
+        case TT_UPPER:
+            if (score <= *alpha) return 1;
+            if (score < *beta) *beta = score;
+            return 0;
+        case TT_LOWER:
+            if (score >= *beta) return 1;
+            if (score > *alpha) *alpha = score;
+            return 0;
+        case TT_EXACT:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
 inline TTEntry* tt_depth_table = nullptr;
 inline TTEntry* tt_always_table = nullptr;
 inline QHashEntry* qhash_table = nullptr;

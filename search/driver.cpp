@@ -49,7 +49,8 @@ bool deepen(Move* best, int* last_score) {
     const int research_width = standard ? 350 : 600;
     int& L = *last_score;
 
-    for (iteration_depth = 1; iteration_depth <= max_depth; ++iteration_depth) {
+    // No iteration goes past the depth the search itself is bounded by.
+    for (iteration_depth = 1; iteration_depth <= search_depth_limit(); ++iteration_depth) {
         const int d = iteration_depth;
         if (d > 2 && centis_between(read_clock(), search_start) > 0.7 * time_budget) break;
 

@@ -1,6 +1,7 @@
 // The search driver: time allotment, clock arithmetic and the answers given without a search.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -161,6 +162,29 @@ TEST_F(ForcedMove, PonderingSearchesEvenASingleMove) {
     max_depth = 40;
     EXPECT_NE(printed.find("Time for move : 2000000000\n"), std::string::npos) << printed;
     EXPECT_EQ(time_bank, 100);
+}
+
+// In suicide the pawns block each other within a few plies and the side to move then wins:
+// every iteration is tiny, so only the depth bound ends the deepening.
+TEST(Deepening, StopsAtTheDepthTheSearchIsBoundedBy) {
+    search_test::setup(SUICIDE, "8/p7/8/8/8/8/P7/8 w - - 0 1");
+    max_depth = 1000;
+    fixed_time = 100000;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    max_depth = 40;
+    fixed_time = 0;
+    variant = NORMAL;
+    set_material_table(NORMAL);
+    EXPECT_EQ(m.from, A2);
+    EXPECT_EQ(depth_reached, MAX_SEARCH_DEPTH);
+    // Thinking lines begin with their depth.
+    char deepest[16], beyond[16];
+    std::snprintf(deepest, sizeof deepest, "\n%d ", MAX_SEARCH_DEPTH);
+    std::snprintf(beyond, sizeof beyond, "\n%d ", MAX_SEARCH_DEPTH + 1);
+    EXPECT_NE(printed.find(deepest), std::string::npos);
+    EXPECT_EQ(printed.find(beyond), std::string::npos);
 }
 
 }  // namespace

@@ -131,6 +131,9 @@ inline void copy_pv_up(const Move& m) {
 
 Move root_search(int alpha, int beta, int depth);
 int alpha_beta(int alpha, int beta, int depth, int is_null);
+// Losers: captures are compulsory, so a node's list is the captures when one of them is
+// legal. Returns the count and sets *captures when the list is the captures.
+int generate_losers_moves(Move* moves, int in_check, int* captures);
 int quiescence(int alpha, int beta, int qdepth);
 // The clock and input check made every 8192 nodes: 1 (with search_aborted set) when the
 // search must stop. It grants the one time extension of a search that fails low.

@@ -116,29 +116,36 @@ protected:
     }
 };
 
-TEST_F(ForcedMove, SingleLegalMoveIsPlayedAtOnceAndBanksTheIncrement) {
-    set(NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+struct SingleMoveCase {
+    const char* name;
+    int variant;
+    const char* fen;
+    int from, target;
+};
+
+const SingleMoveCase kSingleMoves[] = {
+    {"OnlyMove", NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1", A1, B2},
+    // Several king and rook moves, but the one capture is compulsory.
+    {"LosersCompulsoryCapture", LOSERS, "7k/8/8/8/8/8/p7/R3K3 w - - 0 1", A1, A2},
+};
+
+class SingleMove : public ForcedMove, public ::testing::WithParamInterface<SingleMoveCase> {};
+
+TEST_P(SingleMove, IsPlayedAtOnceAndBanksTheIncrement) {
+    const SingleMoveCase& c = GetParam();
+    set(c.variant, c.fen);
     testing::internal::CaptureStdout();
     Move m = find_best_move();
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.from, A1);
-    EXPECT_EQ(m.target, B2);
+    EXPECT_EQ(m.from, c.from);
+    EXPECT_EQ(m.target, c.target);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(time_bank, 800);
     EXPECT_EQ(legal_root_moves, 1);
 }
 
-TEST_F(ForcedMove, LosersSingleCaptureIsPlayedAtOnce) {
-    // Several king and rook moves, but the one capture is compulsory.
-    set(LOSERS, "7k/8/8/8/8/8/p7/R3K3 w - - 0 1");
-    testing::internal::CaptureStdout();
-    Move m = find_best_move();
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.from, A1);
-    EXPECT_EQ(m.target, A2);
-    EXPECT_EQ(printed, "");
-    EXPECT_EQ(legal_root_moves, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Positions, SingleMove, ::testing::ValuesIn(kSingleMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForcedMove, BughouseSearchesEvenASingleMove) {
     set(BUGHOUSE, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");

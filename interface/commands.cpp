@@ -28,13 +28,14 @@ void not_available(const char* line) {
     std::printf("Error (not available in this build): %s\n", line);
 }
 
-void count_paths() {
+// A refused depth leaves the depth of the last count for a bare "perft".
+void count_paths(int depth) {
     // Deeper counts would take longer than anyone waits and could run past the per-ply tables.
-    if (perft_depth < 0 || perft_depth > 20) {
-        std::printf("Error (perft depth must be 0 to 20): %d\n", perft_depth);
-        perft_depth = 4;
+    if (depth < 0 || depth > 20) {
+        std::printf("Error (perft depth must be 0 to 20): %d\n", depth);
         return;
     }
+    perft_depth = depth;
     perft_count = 0;
     auto start = std::chrono::steady_clock::now();
     perft(perft_depth);
@@ -67,8 +68,9 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "perft", 5)) {
-        read_int(at(line, 6), &perft_depth);
-        count_paths();
+        int depth = perft_depth;
+        read_int(at(line, 6), &depth);
+        count_paths(depth);
         return;
     }
     if (exact(line, "new")) return new_game();

@@ -212,6 +212,8 @@ void handle_command(char* line) {
     if (line[0] == '.') return;
     if (prefix(line, "sd", 2)) {
         read_int(at(line, 3), &max_depth);
+        // A search of no depth finds no move, and the engine would think forever without moving.
+        if (max_depth < 1) max_depth = 1;
         std::printf("New max depth set to: %d\n", max_depth);
         return;
     }

@@ -183,6 +183,13 @@ Move count_legal_root_moves() {
     return last;
 }
 
+// The bank only grows by additions; absurd clock values must saturate it, not overflow it.
+static void bank_time(long long centis) {
+    long long banked = static_cast<long long>(time_bank) + centis;
+    constexpr long long kLimit = 1000000000;   // more than a hundred days
+    time_bank = static_cast<int>(banked > kLimit ? kLimit : banked < -kLimit ? -kLimit : banked);
+}
+
 int allot_time() {
     const double left = static_cast<double>(time_left);
     const double opp = static_cast<double>(opp_time);
@@ -255,7 +262,7 @@ Move find_best_move() {
         Move only_move = count_legal_root_moves();
 
         if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
-            time_bank += static_cast<int>(increment * 100);
+            bank_time(increment * 100LL);
             return only_move;
         }
 
@@ -304,7 +311,7 @@ Move find_best_move() {
     int used = centis_between(read_clock(), search_start);
     std::printf("Used time : %d\n", used);
     if (moves_per_tc != 0 && !pondering)
-        time_bank += static_cast<int>(time_budget - used + increment * 100);
+        bank_time(static_cast<long long>(time_budget) - used + increment * 100LL);
 
     const int S = last_score;
     if (!pondering) {

@@ -103,6 +103,9 @@ const Transcript kConsole[] = {
     {"SdSetsAndReportsTheDepth",
      {"sd 7", "sd"},
      {"New max depth set to: 7\n", "New max depth set to: 7\n"}, {}},
+    {"SdBelowOneSearchesOnePly",
+     {"sd 0", "sd -5", "go"},
+     {"New max depth set to: 1\n", "New max depth set to: 1\n", "Nodes: "}, {}},
     {"PingWithoutNumberRepeatsTheLast",
      {"ping", "ping 5", "ping"},
      {"pong 0\n", "pong 5\n", "pong 5\n"}, {}},
@@ -253,6 +256,37 @@ TEST(Console, HelpPrintsTheCommandList) {
 TEST(Console, BoardIsShownFromTheOpponentsSide) {
     auto session = e2e::run_session({"quit"});
     EXPECT_NE(session.output.find("*K"), std::string::npos) << session.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The sanitizer build stops at the first signed overflow, so these sessions end with their pong
+// only when the time bank saturates.
+TEST(Protocol, HugeClocksNeverOverflowTheTimeBank) {
+    e2e::Engine engine;
+    engine.send("xboard");
+    engine.send("new");
+    engine.send("level 40 5 10000000");
+    for (int k = 0; k < 3; ++k) {
+        engine.send("force");
+        engine.send("setboard k7/8/8/8/8/8/1q6/K7 w - - 0 1");
+        engine.send("go");
+        engine.wait_for("move a1b2\n");
+    }
+    engine.send("new");
+    engine.send("level 1 10000000 0");
+    engine.send("sd 2");
+    engine.send("go");
+    engine.wait_for("move ");
+    for (const char* reply : {"a7a6", "b7b6"}) {
+        engine.send(reply);
+        engine.wait_for("move ");
+    }
+    engine.sync(9);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 }  // namespace

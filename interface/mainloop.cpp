@@ -65,8 +65,7 @@ bool move_is_played() {
     return game_result == (white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES);
 }
 
-// True when the engine played a move.
-bool engine_turn() {
+void engine_turn() {
     pondering = 0;
     int64_t started = wall_millis();
     Move m = find_best_move();
@@ -74,18 +73,18 @@ bool engine_turn() {
     last_search_nodes = nodes;
     ply = 0;
 
-    if (must_sit && sit_override == 0) return false;
-    if (!move_is_played()) {
-        print_result_line();
-        return false;
-    }
+    if (must_sit && sit_override == 0) return;
+    if (!move_is_played()) return print_result_line();
     // A search stopped before it finished any root move has nothing to play; the line that
     // stopped it is read next.
-    if (is_null_move(m) && game_result == RESULT_NONE) return false;
+    if (is_null_move(m) && game_result == RESULT_NONE) return;
 
     char text[8];
     move_to_coord(text, m);
-    if (!record_game_move(m)) return false;
+    if (!record_game_move(m)) {
+        auto_mode = 0;   // a full record refuses every move: auto play would search forever
+        return;
+    }
     --sit_override;
     if (is_draw_by_repetition())
         game_result = RESULT_REPETITION;
@@ -98,7 +97,6 @@ bool engine_turn() {
     announce_move(m, text);
     // In bughouse under the protocol the drop-mate watch runs here after the move.
     if (game_result != RESULT_NONE) print_result_line();
-    return true;
 }
 
 bool ponders() {
@@ -107,6 +105,9 @@ bool ponders() {
 }
 
 void wait_for_input() {
+    // Auto play that cannot move (force or edit mode, a finished game, a held move) would
+    // handle its own line forever without reading another: it ends here instead.
+    if (auto_mode && !engine_thinks()) auto_mode = 0;
     if (xboard_mode == 0) {
         if (board_display) show_board_to_opponent();
         if (!auto_mode) {
@@ -149,10 +150,7 @@ void handle_line() {
 
 void main_loop() {
     for (;;) {
-        bool moved = engine_thinks() && engine_turn();
-        // Playing both sides reads no input: a turn without a move (force or edit mode, a
-        // finished game, no depth to search, a full record) would come round forever.
-        if (!moved) auto_mode = 0;
+        if (engine_thinks()) engine_turn();
         wait_for_input();
         handle_line();
     }

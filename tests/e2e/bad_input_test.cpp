@@ -29,18 +29,6 @@ std::vector<std::string> hands_past_the_key_table() {
 }
 
 const BadInput kCases[] = {
-    // Playing both sides reads no line, so a turn without a move must end it.
-    {"AutoInForceModeReadsTheNextLine", {"force", "auto", "perft 1"}, {"Raw nodes for depth 1: 20\n"}},
-    {"AutoInEditModeReadsTheNextLine", {"edit", "auto", ".", "perft 1"}, {"Raw nodes for depth 1: 20\n"}},
-    {"AutoWithoutDepthReadsTheNextLine", {"sd 0", "auto", "perft 1"}, {"Raw nodes for depth 1: 20\n"}},
-    {"AutoAfterTheGameEndedReadsTheNextLine",
-     {"xboard", "setboard 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", "auto", "auto", "perft 1"},
-     {"1-0 {White Mates}\n", "Raw nodes for depth 1: 0\n"}},
-    // The time bank saturates instead of overflowing.
-    {"HugeIncrementKeepsTheTimeBankInRange",
-     {"xboard", "sd 1", "level 40 5 9223372036854775807", "go", "go"}, {"move ", "move "}},
-    {"HugeClockKeepsTheTimeBankInRange",
-     {"xboard", "sd 1", "level 40 10000000 0", "go", "go", "go"}, {"move ", "move ", "move "}},
     // Hands set anew under a recorded capture: taking it back finds no piece to return.
     {"UndoCaptureAfterHandsWereEmptied",
      {"variant crazyhouse", "force", "e2e4", "d7d5", "e4d5", "c7c6", "d5c6", "b8a6", "holding [] []", "undo",

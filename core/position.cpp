@@ -150,10 +150,9 @@ void rebuild_piece_list() {
     std::memset(promoted_flag, 0, sizeof(promoted_flag));
     piece_count = 0;
     material = 0;
+    pieces_left_out = 0;
     for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
         int code = board[sq];
-        // More than 61 pieces cannot stand on 64 squares of a legal setup; the rest stay
-        // unlisted rather than overrun the list.
         if (code >= WP && code <= BB && piece_count < PIECE_LIST_SIZE - 1) {
             int entry = ++piece_count;
             piece_square[entry] = sq;
@@ -161,6 +160,12 @@ void rebuild_piece_list() {
             material += material_value[code];
             promoted_flag[entry] = was_promoted[sq] ? 1 : 0;
         } else {
+            // No game puts more than 61 pieces on the board. A piece the list cannot hold
+            // would never move and would unbalance every capture of it, so it goes.
+            if (code >= WP && code <= BB) {
+                board[sq] = EMPTY;
+                ++pieces_left_out;
+            }
             square_piece[sq] = 0;
         }
     }

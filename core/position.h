@@ -110,6 +110,7 @@ inline int piece_square[PIECE_LIST_SIZE];   // square of each entry, 0 = free
 inline int square_piece[BOARD_SIZE];        // entry of the piece on a square, 0 = none
 inline int promoted_flag[PIECE_LIST_SIZE];  // entry came from a promotion
 inline int piece_count = 0;
+inline int pieces_left_out = 0;             // pieces the last rebuild took off a board of more than 61
 
 inline int white_on_move = 1;
 inline int white_king_square = E1;
@@ -145,7 +146,7 @@ void clear_position();
 void set_from_fen(const char* text);
 void parse_holdings(const char* text);
 int edit_place_piece(int colour, char letter, char file_char, char rank_char);
-void rebuild_piece_list();
+void rebuild_piece_list();                  // a board of more than 61 pieces loses the last ones
 bool position_ok();   // piece list, keys and material agree with the board
 
 // ---- Move generation. Callers read gen_count right after the call; the array holds

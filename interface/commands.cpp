@@ -54,6 +54,12 @@ void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value);
 
 }  // namespace
 
+void report_pieces_left_out() {
+    if (pieces_left_out > 0)
+        std::printf("Error (too many pieces): a position holds at most %d; the last %d on rank 8 were taken off\n",
+                    PIECE_LIST_SIZE - 1, pieces_left_out);
+}
+
 void handle_command(char* line) {
     if (exact(line, "quit")) end_program(0);
     if (exact(line, "exit")) {
@@ -195,6 +201,7 @@ void handle_command(char* line) {
     if (prefix(line, "reset", 5)) return reset_game();
     if (prefix(line, "setboard", 8)) {
         set_from_fen(at(line, 9));
+        report_pieces_left_out();
         // A new position starts a new record: undo must not take back a move of another game.
         reset_game_record();
         return;

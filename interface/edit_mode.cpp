@@ -16,8 +16,9 @@ void leave_edit_mode() {
     ep_target = 0;
     game_ply = 0;
     tt_clear();
-    compute_keys();
     rebuild_piece_list();
+    compute_keys();
+    report_pieces_left_out();
 }
 
 bool edit_mode_line(const char* line) {

@@ -113,5 +113,6 @@ void print_features();
 
 // ---- Command set: handles one line that is not a move.
 void handle_command(char* line);
+void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

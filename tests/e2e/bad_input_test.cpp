@@ -1,4 +1,4 @@
-// Inputs that once hung the engine or made it read outside its tables, each cut down to the
+// Inputs that once made the engine read outside its tables or miscount, each cut down to the
 // few lines that showed it. Every session must answer its last ping and quit with status 0;
 // the sanitizer build also reports any read or overflow on the way.
 #include <gtest/gtest.h>
@@ -28,6 +28,22 @@ std::vector<std::string> hands_past_the_key_table() {
     return lines;
 }
 
+std::vector<std::string> edited_board_of_64_knights() {
+    // Kings on a1 and a8, knights on every other square: 64 pieces.
+    std::vector<std::string> lines = {"force", "edit", "#", "ka1"};
+    for (char rank = '1'; rank <= '8'; ++rank) {
+        if (rank == '5') {
+            lines.push_back("c");
+            lines.push_back("ka8");
+        }
+        for (char file = 'a'; file <= 'h'; ++file)
+            if (file != 'a' || (rank != '1' && rank != '8')) lines.push_back(std::string("n") + file + rank);
+    }
+    lines.push_back(".");
+    lines.push_back("perft 3");
+    return lines;
+}
+
 const BadInput kCases[] = {
     // Hands set anew under a recorded capture: taking it back finds no piece to return.
     {"UndoCaptureAfterHandsWereEmptied",
@@ -39,6 +55,16 @@ const BadInput kCases[] = {
       "undo", "perft 1"},
      {"Move number : 3\n", "Raw nodes for depth 1: 31\n"}},
     {"HandsPastTheKeyTable", hands_past_the_key_table(), {"Raw nodes for depth 1: "}},
+    // The piece list holds 61 pieces: the rest leave the board, and the counts are those an
+    // independent engine gives for the board without them.
+    {"SetboardOfMorePiecesThanTheListHolds",
+     {"force", "setboard rnbq1kNN/pppppppp/PPPPPPPP/pppppppp/PPPPPPPP/pppppppp/PPPPPPPP/RNBQKBNR w - - 0 1",
+      "perft 3"},
+     {"Error (too many pieces): a position holds at most 61; the last 2 on rank 8 were taken off\n",
+      "Raw nodes for depth 3: 77797\n"}},
+    {"EditedBoardOfMorePiecesThanTheListHolds", edited_board_of_64_knights(),
+     {"Error (too many pieces): a position holds at most 61; the last 3 on rank 8 were taken off\n",
+      "Raw nodes for depth 3: 81418\n"}},
 };
 
 class BadInputSession : public ::testing::TestWithParam<BadInput> {};

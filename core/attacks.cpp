@@ -11,68 +11,69 @@ namespace {
 constexpr int kDiagonals[4] = {11, -11, 13, -13};
 constexpr int kLines[4] = {12, -12, 1, -1};
 
+// One side's piece codes, for the tests that walk out from a square.
+template <int BY_WHITE>
+struct Pieces {
+    static constexpr int pawn = BY_WHITE ? WP : BP;
+    static constexpr int knight = BY_WHITE ? WN : BN;
+    static constexpr int king = BY_WHITE ? WK : BK;
+    static constexpr int rook = BY_WHITE ? WR : BR;
+    static constexpr int queen = BY_WHITE ? WQ : BQ;
+    static constexpr int bishop = BY_WHITE ? WB : BB;
+};
+
 template <int BY_WHITE, bool WITH_KING>
 inline int attacked_by(int sq) {
-    constexpr int kPawn = BY_WHITE ? WP : BP;
-    constexpr int kKnight = BY_WHITE ? WN : BN;
-    constexpr int kKing = BY_WHITE ? WK : BK;
-    constexpr int kRook = BY_WHITE ? WR : BR;
-    constexpr int kQueen = BY_WHITE ? WQ : BQ;
-    constexpr int kBishop = BY_WHITE ? WB : BB;
+    using P = Pieces<BY_WHITE>;
     for (int k = 0; k < 4; ++k) {
         const int d = kDiagonals[k];
         int t = sq + d;
         int x = board[t];
-        if (x == kPawn && (k & 1) == (BY_WHITE ? 1 : 0)) return 1;
-        if (WITH_KING && x == kKing) return 1;
+        if (x == P::pawn && (k & 1) == (BY_WHITE ? 1 : 0)) return 1;
+        if (WITH_KING && x == P::king) return 1;
         while (x == EMPTY) x = board[t += d];
-        if (x == kBishop || x == kQueen) return 1;
+        if (x == P::bishop || x == P::queen) return 1;
     }
     for (int d : KNIGHT_JUMPS)
-        if (board[sq + d] == kKnight) return 1;
+        if (board[sq + d] == P::knight) return 1;
     for (int d : kLines) {
         int t = sq + d;
         int x = board[t];
-        if (WITH_KING && x == kKing) return 1;
+        if (WITH_KING && x == P::king) return 1;
         while (x == EMPTY) x = board[t += d];
-        if (x == kRook || x == kQueen) return 1;
+        if (x == P::rook || x == P::queen) return 1;
     }
     return 0;
 }
 
 template <int BY_WHITE>
 int count_for(int sq) {
-    constexpr int kPawn = BY_WHITE ? WP : BP;
-    constexpr int kKnight = BY_WHITE ? WN : BN;
-    constexpr int kKing = BY_WHITE ? WK : BK;
-    constexpr int kRook = BY_WHITE ? WR : BR;
-    constexpr int kQueen = BY_WHITE ? WQ : BQ;
-    constexpr int kBishop = BY_WHITE ? WB : BB;
+    using P = Pieces<BY_WHITE>;
     int count = 0;
     // An adjacent king, or an attacking pawn, ends its group of directions.
     for (int d : kLines) {
         int t = sq + d;
         int x = board[t];
-        if (x == kKing) {
+        if (x == P::king) {
             ++count;
             break;
         }
         while (x == EMPTY) x = board[t += d];
-        if (x == kRook || x == kQueen) ++count;
+        if (x == P::rook || x == P::queen) ++count;
     }
     for (int k = 0; k < 4; ++k) {
         const int d = kDiagonals[k];
         int t = sq + d;
         int x = board[t];
-        if ((x == kPawn && (k & 1) == (BY_WHITE ? 1 : 0)) || x == kKing) {
+        if ((x == P::pawn && (k & 1) == (BY_WHITE ? 1 : 0)) || x == P::king) {
             ++count;
             break;
         }
         while (x == EMPTY) x = board[t += d];
-        if (x == kBishop || x == kQueen) ++count;
+        if (x == P::bishop || x == P::queen) ++count;
     }
     for (int d : KNIGHT_JUMPS)
-        if (board[sq + d] == kKnight) ++count;
+        if (board[sq + d] == P::knight) ++count;
     return count;
 }
 

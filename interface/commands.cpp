@@ -28,13 +28,14 @@ void not_available(const char* line) {
     std::printf("Error (not available in this build): %s\n", line);
 }
 
-void count_paths() {
+// A refused depth leaves the depth of the last count for a bare "perft".
+void count_paths(int depth) {
     // Deeper counts would take longer than anyone waits and could run past the per-ply tables.
-    if (perft_depth < 0 || perft_depth > 20) {
-        std::printf("Error (perft depth must be 0 to 20): %d\n", perft_depth);
-        perft_depth = 4;
+    if (depth < 0 || depth > 20) {
+        std::printf("Error (perft depth must be 0 to 20): %d\n", depth);
         return;
     }
+    perft_depth = depth;
     perft_count = 0;
     auto start = std::chrono::steady_clock::now();
     perft(perft_depth);
@@ -67,8 +68,9 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "perft", 5)) {
-        read_int(at(line, 6), &perft_depth);
-        count_paths();
+        int depth = perft_depth;
+        read_int(at(line, 6), &depth);
+        count_paths(depth);
         return;
     }
     if (exact(line, "new")) return new_game();
@@ -210,6 +212,8 @@ void handle_command(char* line) {
     if (line[0] == '.') return;
     if (prefix(line, "sd", 2)) {
         read_int(at(line, 3), &max_depth);
+        // A search of no depth finds no move, and the engine would think forever without moving.
+        if (max_depth < 1) max_depth = 1;
         std::printf("New max depth set to: %d\n", max_depth);
         return;
     }

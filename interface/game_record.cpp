@@ -136,11 +136,15 @@ void set_level(const char* text) {
     long base;
     if (std::strchr(text, ':')) {
         std::sscanf(text, "%ld %ld:%ld %ld", &moves_per_tc, &base_minutes, &base_seconds, &increment);
+        moves_per_tc = clamp_count(moves_per_tc);
+        increment = clamp_count(increment);
         base_minutes = clamp_count(base_minutes);
         base_seconds = clamp_count(base_seconds);
         base = (base_minutes * 60 + base_seconds) * 100;
     } else {
         std::sscanf(text, "%ld %ld %ld", &moves_per_tc, &base_minutes, &increment);
+        moves_per_tc = clamp_count(moves_per_tc);
+        increment = clamp_count(increment);
         base_minutes = clamp_count(base_minutes);
         base_seconds = 0;   // a control without seconds must not inherit the last one's
         base = base_minutes * 6000;

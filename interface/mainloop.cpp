@@ -81,7 +81,10 @@ void engine_turn() {
 
     char text[8];
     move_to_coord(text, m);
-    if (!record_game_move(m)) return;
+    if (!record_game_move(m)) {
+        auto_mode = 0;   // a full record refuses every move: auto play would search forever
+        return;
+    }
     --sit_override;
     if (is_draw_by_repetition())
         game_result = RESULT_REPETITION;
@@ -102,6 +105,9 @@ bool ponders() {
 }
 
 void wait_for_input() {
+    // Auto play that cannot move (force or edit mode, a finished game, a held move) would
+    // handle its own line forever without reading another: it ends here instead.
+    if (auto_mode && !engine_thinks()) auto_mode = 0;
     if (xboard_mode == 0) {
         if (board_display) show_board_to_opponent();
         if (!auto_mode) {

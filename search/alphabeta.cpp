@@ -58,27 +58,6 @@ int losers_game_over(int e) {
     return 0;
 }
 
-// Losers: captures are compulsory, so the list is the captures when one of them is legal.
-// Returns the count and sets *captures when the list is the captures.
-int generate_losers_moves(Move* moves, int in_check, int* captures) {
-    captures_only = 1;
-    generate_moves(moves);
-    captures_only = 0;
-    int count = gen_count;
-    for (int i = 0; i < count; ++i) {
-        make_move(moves, i);
-        int legal = move_was_legal(moves, i, in_check);
-        unmake_move(moves, i);
-        if (legal) {
-            *captures = 1;
-            return count;
-        }
-    }
-    *captures = 0;
-    generate_moves(moves);
-    return gen_count;
-}
-
 int static_leaf_value(int alpha, int beta) {
     if (variant == SUICIDE) return eval_suicide();
     if (variant == LOSERS) {
@@ -108,6 +87,25 @@ void copy_pv_to_root(const Move& m) {
 int store_window_index(int index) { return index < 0 ? NO_MOVE_INDEX : index; }
 
 }  // namespace
+
+int generate_losers_moves(Move* moves, int in_check, int* captures) {
+    captures_only = 1;
+    generate_moves(moves);
+    captures_only = 0;
+    int count = gen_count;
+    for (int i = 0; i < count; ++i) {
+        make_move(moves, i);
+        int legal = move_was_legal(moves, i, in_check);
+        unmake_move(moves, i);
+        if (legal) {
+            *captures = 1;
+            return count;
+        }
+    }
+    *captures = 0;
+    generate_moves(moves);
+    return gen_count;
+}
 
 int alpha_beta(int alpha, int beta, int depth, int is_null) {
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
@@ -149,26 +147,11 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
 
     const int alpha_at_entry = alpha;
     int table_score = 0, best = -1, threat = 0, try_null = 1;
-    switch (tt_probe(beta, depth, &table_score, &best, &threat, &try_null)) {
-        case TT_UPPER:
-            if (table_score <= alpha) return table_score;
-            if (table_score < beta) beta = table_score;
-            best = -1;
-            break;
-        case TT_LOWER:
-            if (table_score >= beta) return table_score;
-            if (table_score > alpha) alpha = table_score;
-            break;
-        case TT_EXACT:
-            return table_score;
-        case TT_MISS:
-            best = -1;
-            threat = 0;
-            break;
-        default:
-            break;
-    }
-    if (best == NO_MOVE_INDEX) best = -1;
+    // A miss writes no move and no threat: best and threat keep their starting values.
+    const int bound = tt_probe(beta, depth, &table_score, &best, &threat, &try_null);
+    if (table_bound_settles(bound, table_score, &alpha, &beta)) return table_score;
+    // The move of a search that failed low was no better than the others.
+    if (bound == TT_UPPER || best == NO_MOVE_INDEX) best = -1;
 
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE];

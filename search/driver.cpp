@@ -16,68 +16,7 @@ namespace {
 
 constexpr int WIN = 1000000;
 
-void reset_counters() {
-    nodes = qnodes = 0;
-    egtb_probes = egtb_hits = 0;
-    ecache_probes = ecache_hits = 0;
-    tt_probes = tt_hits = tt_stores = 0;
-    null_cuts = null_tries = 0;
-    threat_extensions = 0;
-    cutoffs = first_move_cutoffs = 0;
-    check_extensions = recapture_extensions = 0;
-    razor_drops = razor_material = 0;
-    time_extended = 0;
-    pn_decided = 0;
-    depth_reached = 0;
-    root_best_index = -1;
-}
-
-// The tables the iterations share: history, killers and the principal variation carry over
-// from one iteration to the next, but not from one search to the next.
-void prepare_search_tables() {
-    std::memset(pv, 0, sizeof(pv));
-    std::memset(history, 0, sizeof(history));
-    std::memset(killer1, 0, sizeof(killer1));
-    std::memset(killer2, 0, sizeof(killer2));
-    std::memset(killer3, 0, sizeof(killer3));
-    std::memset(killer1_count, 0, sizeof(killer1_count));
-    std::memset(killer2_count, 0, sizeof(killer2_count));
-    std::memset(killer3_count, 0, sizeof(killer3_count));
-    std::memset(root_nodes, 0, sizeof(root_nodes));
-}
-
-void clear_killer_counts() {
-    std::memset(killer1_count, 0, sizeof(killer1_count));
-    std::memset(killer2_count, 0, sizeof(killer2_count));
-    std::memset(killer3_count, 0, sizeof(killer3_count));
-}
-
 long process_millis() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_PER_SEC); }
-
-// Counts the legal root moves into legal_root_moves and returns the last of them. In losers
-// only the captures count when there is a legal one, since captures are compulsory.
-Move count_legal_root_moves() {
-    Move list[MOVE_LIST_SIZE];
-    Move last{};
-    int in_check = side_in_check();
-    for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
-        captures_only = pass == 0;
-        generate_moves(list);
-        captures_only = 0;
-        int count = gen_count;
-        legal_root_moves = 0;
-        for (int i = 0; i < count; ++i) {
-            make_move(list, i);
-            if (move_was_legal(list, i, in_check)) {
-                ++legal_root_moves;
-                last = list[i];
-            }
-            unmake_move(list, i);
-        }
-        if (legal_root_moves > 0) break;
-    }
-    return last;
-}
 
 void print_phase() {
     static const char* const kPhase[] = {"Opening phase.\n", "Middlegame phase.\n", "Endgame phase.\n"};
@@ -115,7 +54,8 @@ bool deepen(Move* best, int* last_score) {
     const int research_width = standard ? 350 : 600;
     int& L = *last_score;
 
-    for (iteration_depth = 1; iteration_depth <= max_depth; ++iteration_depth) {
+    // No iteration goes past the depth the search itself is bounded by.
+    for (iteration_depth = 1; iteration_depth <= search_depth_limit(); ++iteration_depth) {
         const int d = iteration_depth;
         if (d > 2 && centis_between(read_clock(), search_start) > 0.7 * time_budget) break;
 
@@ -193,6 +133,68 @@ void print_result_lines(int score, int used, long search_millis) {
 
 }  // namespace
 
+void reset_search_counters() {
+    nodes = qnodes = 0;
+    egtb_probes = egtb_hits = 0;
+    ecache_probes = ecache_hits = 0;
+    tt_probes = tt_hits = tt_stores = 0;
+    null_cuts = null_tries = 0;
+    threat_extensions = 0;
+    cutoffs = first_move_cutoffs = 0;
+    check_extensions = recapture_extensions = 0;
+    razor_drops = razor_material = 0;
+    time_extended = 0;
+    pn_decided = 0;
+    depth_reached = 0;
+    root_best_index = -1;
+}
+
+void clear_killer_counts() {
+    std::memset(killer1_count, 0, sizeof(killer1_count));
+    std::memset(killer2_count, 0, sizeof(killer2_count));
+    std::memset(killer3_count, 0, sizeof(killer3_count));
+}
+
+void clear_line_tables() {
+    std::memset(pv, 0, sizeof(pv));
+    std::memset(history, 0, sizeof(history));
+    std::memset(killer1, 0, sizeof(killer1));
+    std::memset(killer2, 0, sizeof(killer2));
+    std::memset(killer3, 0, sizeof(killer3));
+    clear_killer_counts();
+    std::memset(root_nodes, 0, sizeof(root_nodes));
+}
+
+Move count_legal_root_moves() {
+    Move list[MOVE_LIST_SIZE];
+    Move last{};
+    int in_check = side_in_check();
+    for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
+        captures_only = pass == 0;
+        generate_moves(list);
+        captures_only = 0;
+        int count = gen_count;
+        legal_root_moves = 0;
+        for (int i = 0; i < count; ++i) {
+            make_move(list, i);
+            if (move_was_legal(list, i, in_check)) {
+                ++legal_root_moves;
+                last = list[i];
+            }
+            unmake_move(list, i);
+        }
+        if (legal_root_moves > 0) break;
+    }
+    return last;
+}
+
+// The bank only grows by additions; absurd clock values must saturate it, not overflow it.
+static void bank_time(long long centis) {
+    long long banked = static_cast<long long>(time_bank) + centis;
+    constexpr long long kLimit = 1000000000;   // more than a hundred days
+    time_bank = static_cast<int>(banked > kLimit ? kLimit : banked < -kLimit ? -kLimit : banked);
+}
+
 int allot_time() {
     const double left = static_cast<double>(time_left);
     const double opp = static_cast<double>(opp_time);
@@ -255,7 +257,7 @@ Move find_best_move() {
     for (;;) {
         ply = 1;
         best = Move{};
-        reset_counters();
+        reset_search_counters();
 
         // Only a search without a time limit gives way to waiting input before it starts; the
         // engine's own search leaves a "?" for its first check.
@@ -265,7 +267,7 @@ Move find_best_move() {
         Move only_move = count_legal_root_moves();
 
         if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
-            time_bank += static_cast<int>(increment * 100);
+            bank_time(increment * 100LL);
             return only_move;
         }
 
@@ -292,7 +294,7 @@ Move find_best_move() {
         if (pn_chosen) {
             best = pn_move;
         } else {
-            prepare_search_tables();
+            clear_line_tables();
             millis_at_start = process_millis();
             root_score = 0;
             iteration_depth = 1;
@@ -314,7 +316,7 @@ Move find_best_move() {
     int used = centis_between(read_clock(), search_start);
     std::printf("Used time : %d\n", used);
     if (moves_per_tc != 0 && !pondering)
-        time_bank += static_cast<int>(time_budget - used + increment * 100);
+        bank_time(static_cast<long long>(time_budget) - used + increment * 100LL);
 
     const int S = last_score;
     if (!pondering) {

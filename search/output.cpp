@@ -43,17 +43,8 @@ bool append(char* text, int size, const char* a, const char* b = "", const char*
 // of them is legal, since captures are compulsory there.
 int generate_as_search(Move* list) {
     if (variant == LOSERS) {
-        captures_only = 1;
-        generate_moves(list);
-        captures_only = 0;
-        int count = gen_count;
-        int in_check = side_in_check();
-        for (int i = 0; i < count; ++i) {
-            make_move(list, i);
-            int legal = move_was_legal(list, i, in_check);
-            unmake_move(list, i);
-            if (legal) return count;
-        }
+        int captures = 0;
+        return generate_losers_moves(list, side_in_check(), &captures);
     }
     generate_moves(list);
     return gen_count;

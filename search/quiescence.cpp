@@ -26,23 +26,8 @@ int quiescence(int alpha, int beta, int qdepth) {
     }
 
     int table_score = 0, best = -1;
-    switch (qhash_probe(&table_score, &best)) {
-        case TT_UPPER:
-            if (table_score <= alpha) return table_score;
-            if (table_score < beta) beta = table_score;
-            break;
-        case TT_LOWER:
-            if (table_score >= beta) return table_score;
-            if (table_score > alpha) alpha = table_score;
-            break;
-        case TT_EXACT:
-            return table_score;
-        case TT_MISS:
-            best = -1;
-            break;
-        default:
-            break;
-    }
+    const int bound = qhash_probe(&table_score, &best);
+    if (table_bound_settles(bound, table_score, &alpha, &beta)) return table_score;
     const int alpha_at_entry = alpha;
 
     const int stand_pat = evaluate();

@@ -34,6 +34,17 @@ inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whi
 Move find_best_move();                // the move to play; all zero when there is none
 int allot_time();                     // centiseconds for this move; spends from time_bank
 
+// What every search, timed or at a fixed depth, sets up before its first iteration. The
+// counters start again at every (re)start; history, killers, the principal variation and the
+// root node counts carry over from one iteration to the next, but not from one search to the
+// next, and only the killer counts are cleared between iterations.
+void reset_search_counters();
+void clear_line_tables();
+void clear_killer_counts();
+// Counts the legal root moves into legal_root_moves and returns the last of them. In losers
+// only the captures count when there is a legal one, since captures are compulsory.
+Move count_legal_root_moves();
+
 // ---- Thinking output and input polling.
 void print_pv_line(int score);
 void print_fail_high(int score, const Move& move);
@@ -120,6 +131,9 @@ inline void copy_pv_up(const Move& m) {
 
 Move root_search(int alpha, int beta, int depth);
 int alpha_beta(int alpha, int beta, int depth, int is_null);
+// Losers: captures are compulsory, so a node's list is the captures when one of them is
+// legal. Returns the count and sets *captures when the list is the captures.
+int generate_losers_moves(Move* moves, int in_check, int* captures);
 int quiescence(int alpha, int beta, int qdepth);
 // The clock and input check made every 8192 nodes: 1 (with search_aborted set) when the
 // search must stop. It grants the one time extension of a search that fails low.
@@ -174,6 +188,24 @@ struct QHashEntry {
     int32_t score;
 };
 enum TTBound : int { TT_SHALLOW = 0, TT_UPPER = 1, TT_LOWER = 2, TT_EXACT = 3, TT_MISS = 4 };
+
+// A probed bound narrows the window; 1 when the stored score settles the node at once.
+inline int table_bound_settles(int bound, int score, int* alpha, int* beta) {
+    switch (bound) {
+        case TT_UPPER:
+            if (score <= *alpha) return 1;
+            if (score < *beta) *beta = score;
+            return 0;
+        case TT_LOWER:
+            if (score >= *beta) return 1;
+            if (score > *alpha) *alpha = score;
+            return 0;
+        case TT_EXACT:
+            return 1;
+        default:
+            return 0;
+    }
+}
 
 inline TTEntry* tt_depth_table = nullptr;
 inline TTEntry* tt_always_table = nullptr;

@@ -83,12 +83,29 @@ const Transcript kConsole[] = {
      {"perft -3", "perft 99", "perft 2"},
      {"Error (perft depth must be 0 to 20): -3\n", "Error (perft depth must be 0 to 20): 99\n",
       "Raw nodes for depth 2: 400\n"}, {}},
+    {"PerftRefusedDepthKeepsTheLastDepth",
+     {"perft 2", "perft 99", "perft"},
+     {"Raw nodes for depth 2: 400\n", "Error (perft depth must be 0 to 20): 99\n",
+      "Raw nodes for depth 2: 400\n"}, {"Raw nodes for depth 4"}},
+    // Auto play that cannot start reads the next line instead of handling itself for ever.
+    {"AutoInForceModeReadsTheNextLine",
+     {"force", "auto", "ping 3", "perft 1"},
+     {"pong 3\n", "Raw nodes for depth 1: 20\n"}, {}},
+    {"AutoInEditModeReadsTheNextLine",
+     {"edit", "auto", ".", "ping 3", "perft 1"},
+     {"pong 3\n", "Raw nodes for depth 1: 20\n"}, {}},
+    {"AutoAfterTheResultReadsTheNextLine",
+     {"setboard 7k/8/5QK1/8/8/8/8/8 w - - 0 1", "sd 3", "go", "auto", "ping 3"},
+     {"1-0 {White Mates}\n", "Tavik: pong 3\n"}, {}},
     {"PerftWithoutNumberKeepsTheLastDepth",
      {"perft 2", "perft"},
      {"Raw nodes for depth 2: 400\n", "Raw nodes for depth 2: 400\n"}, {}},
     {"SdSetsAndReportsTheDepth",
      {"sd 7", "sd"},
      {"New max depth set to: 7\n", "New max depth set to: 7\n"}, {}},
+    {"SdBelowOneSearchesOnePly",
+     {"sd 0", "sd -5", "go"},
+     {"New max depth set to: 1\n", "New max depth set to: 1\n", "Nodes: "}, {}},
     {"PingWithoutNumberRepeatsTheLast",
      {"ping", "ping 5", "ping"},
      {"pong 0\n", "pong 5\n", "pong 5\n"}, {}},
@@ -202,6 +219,22 @@ TEST(Protocol, GameRecordFullIsReportedAndTheEngineGoesOn) {
     EXPECT_NE(out.find("Move number : 600\n"), std::string::npos) << out;
 }
 
+TEST(Protocol, AutoWithAFullGameRecordReadsTheNextLine) {
+    // A crazyhouse cycle with a capture every few half-moves: 600 half-moves without a
+    // repetition or fifty-move draw, so the engine still has a move to offer at the end.
+    std::vector<std::string> lines = {"xboard", "variant crazyhouse", "force", "setboard 3rk3/8/8/8/8/8/8/3R3K[] w - - 0 1"};
+    for (int k = 0; k < 100; ++k)
+        for (const char* m : {"d1d8", "e8d8", "R@d1", "d8e8", k % 2 ? "g1h1" : "h1g1", "R@d8"}) lines.push_back(m);
+    for (const char* line : {"easy", "sd 1", "go", "auto", "ping 9", "quit"}) lines.push_back(line);
+    auto session = e2e::run_session(lines);
+    EXPECT_EQ(session.status, 0);
+    std::string out = after_first_prompt(session.output);
+    EXPECT_EQ(out.find("Illegal move"), std::string::npos) << out;
+    size_t full = out.find("Error (game record full)");
+    EXPECT_NE(full, std::string::npos) << out;
+    EXPECT_NE(out.find("pong 9\n", full), std::string::npos) << out.substr(0, 2000);
+}
+
 TEST(Console, HelpPrintsTheCommandList) {
     auto session = e2e::run_session({"help", "quit"});
     const std::string rule = "-------------------------------------------------";
@@ -223,6 +256,37 @@ TEST(Console, HelpPrintsTheCommandList) {
 TEST(Console, BoardIsShownFromTheOpponentsSide) {
     auto session = e2e::run_session({"quit"});
     EXPECT_NE(session.output.find("*K"), std::string::npos) << session.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The sanitizer build stops at the first signed overflow, so these sessions end with their pong
+// only when the time bank saturates.
+TEST(Protocol, HugeClocksNeverOverflowTheTimeBank) {
+    e2e::Engine engine;
+    engine.send("xboard");
+    engine.send("new");
+    engine.send("level 40 5 10000000");
+    for (int k = 0; k < 3; ++k) {
+        engine.send("force");
+        engine.send("setboard k7/8/8/8/8/8/1q6/K7 w - - 0 1");
+        engine.send("go");
+        engine.wait_for("move a1b2\n");
+    }
+    engine.send("new");
+    engine.send("level 1 10000000 0");
+    engine.send("sd 2");
+    engine.send("go");
+    engine.wait_for("move ");
+    for (const char* reply : {"a7a6", "b7b6"}) {
+        engine.send(reply);
+        engine.wait_for("move ");
+    }
+    engine.sync(9);
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 }  // namespace

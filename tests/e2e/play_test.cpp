@@ -152,6 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
                       MateCase{"BlackMates", "r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", "move a8a1\n", "0-1 {Black Mates}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DeepCase {
+    const char* name;
+    const char* variant;
+    const char* fen;
+    const char* move;   // the start of the move's line
+};
+
+// `sd` may ask for more plies than the search can go: the deepening stops where the search
+// is bounded, and the engine plays.
+class DepthAboveTheSearchBound : public ::testing::TestWithParam<DeepCase> {};
+
+TEST_P(DepthAboveTheSearchBound, StillEndsAndPlays) {
+    const DeepCase& c = GetParam();
+    Engine engine;
+    engine.send(std::string("variant ") + c.variant);
+    engine.send(std::string("setboard ") + c.fen);
+    engine.send("sd 1000");
+    engine.send("go");
+    engine.send("ping 9");
+    std::string got = engine.wait_for("pong 9\n", kLongWaitMs);
+    EXPECT_NE(got.find(c.move), std::string::npos) << got.substr(got.size() > 2000 ? got.size() - 2000 : 0);
+    EXPECT_EQ(got.find("\n291 "), std::string::npos) << line_with(got, "\n291 ");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DepthAboveTheSearchBound,
+    // In the suicide line the pawns block each other at once and every iteration is tiny.
+    ::testing::Values(DeepCase{"ShortSuicideLine", "suicide", "8/p7/8/8/8/8/P7/8 w - - 0 1", "\na2a"},
+                      DeepCase{"ForcedMate", "normal", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "\na1a8\n1-0 {White Mates}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(EnginePlays, CheckmatedEngineAnnouncesTheResultWithoutAMove) {
     Engine engine;
     start_protocol(engine);

@@ -1,5 +1,8 @@
 // The main search: mate scores and their stored forms, positions without moves in every
 // variant, repetition on the line, the null-move threat extension and the drop reduction.
+#include <sstream>
+#include <string>
+
 #include "egtb/egtb.h"
 #include "tests/search/search_fixture.h"
 
@@ -19,6 +22,14 @@ int search_node(int depth, int is_null = 0, int alpha = NO_SCORE, int beta = WIN
     int v = alpha_beta(alpha, beta, depth, is_null);
     ply = 0;
     return v;
+}
+
+// Whether `move` is one of the blank-separated moves in `list`.
+bool among(const char* list, const std::string& move) {
+    std::istringstream in(list);
+    for (std::string listed; in >> listed;)
+        if (listed == move) return true;
+    return false;
 }
 
 struct MateCase {
@@ -50,8 +61,7 @@ TEST_P(Mates, AreFoundWithTheExactMateScore) {
     setup(c.variant, c.fen);
     Move best = search(c.depth);
     EXPECT_EQ(root_score, c.score);
-    std::string moves = std::string(" ") + c.moves + " ";
-    EXPECT_NE(moves.find(" " + coord(best) + " "), std::string::npos) << coord(best);
+    EXPECT_TRUE(among(c.moves, coord(best))) << coord(best);
     EXPECT_EQ(game_result, RESULT_NONE);
 }
 

@@ -1,6 +1,7 @@
 // The search driver: time allotment, clock arithmetic and the answers given without a search.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "eval/eval.h"
 #include "interface/interface.h"
 #include "search/search.h"
+#include "tests/search/search_fixture.h"
 
 using namespace tavik;
 
@@ -96,17 +98,6 @@ TEST(ReadClock, MovesForwardInMilliseconds) {
 // Positions where the move needs no search.
 class ForcedMove : public ::testing::Test {
 protected:
-    void SetUp() override {
-        init_keys();
-        xboard_mode = 0;   // the console never polls: the test's own input stays out of it
-        pondering = analyze_mode = 0;
-        game_result = RESULT_NONE;
-        increment = 7;
-        time_bank = 100;
-        moves_per_tc = 40;
-        fixed_time = 0;
-        game_ply = 0;
-    }
     void TearDown() override {
         variant = NORMAL;
         set_material_table(NORMAL);
@@ -114,38 +105,47 @@ protected:
         increment = 0;
         time_bank = 0;
     }
+    // The console never polls (the search defaults leave xboard off), so the test's own input
+    // stays out of the search.
     void set(int v, const char* fen) {
-        variant = v;
-        set_material_table(v);
-        set_from_fen(fen);
-        compute_keys();
-        key_history[1] = position_key;
+        search_test::setup(v, fen);
+        increment = 7;
+        time_bank = 100;
+        moves_per_tc = 40;
+        fixed_time = 0;
     }
 };
 
-TEST_F(ForcedMove, SingleLegalMoveIsPlayedAtOnceAndBanksTheIncrement) {
-    set(NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
+struct SingleMoveCase {
+    const char* name;
+    int variant;
+    const char* fen;
+    int from, target;
+};
+
+const SingleMoveCase kSingleMoves[] = {
+    {"OnlyMove", NORMAL, "7k/8/8/8/8/8/1q6/K7 w - - 0 1", A1, B2},
+    // Several king and rook moves, but the one capture is compulsory.
+    {"LosersCompulsoryCapture", LOSERS, "7k/8/8/8/8/8/p7/R3K3 w - - 0 1", A1, A2},
+};
+
+class SingleMove : public ForcedMove, public ::testing::WithParamInterface<SingleMoveCase> {};
+
+TEST_P(SingleMove, IsPlayedAtOnceAndBanksTheIncrement) {
+    const SingleMoveCase& c = GetParam();
+    set(c.variant, c.fen);
     testing::internal::CaptureStdout();
     Move m = find_best_move();
     std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.from, A1);
-    EXPECT_EQ(m.target, B2);
+    EXPECT_EQ(m.from, c.from);
+    EXPECT_EQ(m.target, c.target);
     EXPECT_EQ(printed, "");
     EXPECT_EQ(time_bank, 800);
     EXPECT_EQ(legal_root_moves, 1);
 }
 
-TEST_F(ForcedMove, LosersSingleCaptureIsPlayedAtOnce) {
-    // Several king and rook moves, but the one capture is compulsory.
-    set(LOSERS, "7k/8/8/8/8/8/p7/R3K3 w - - 0 1");
-    testing::internal::CaptureStdout();
-    Move m = find_best_move();
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(m.from, A1);
-    EXPECT_EQ(m.target, A2);
-    EXPECT_EQ(printed, "");
-    EXPECT_EQ(legal_root_moves, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Positions, SingleMove, ::testing::ValuesIn(kSingleMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ForcedMove, BughouseSearchesEvenASingleMove) {
     set(BUGHOUSE, "7k/8/8/8/8/8/1q6/K7 w - - 0 1");
@@ -169,6 +169,29 @@ TEST_F(ForcedMove, PonderingSearchesEvenASingleMove) {
     max_depth = 40;
     EXPECT_NE(printed.find("Time for move : 2000000000\n"), std::string::npos) << printed;
     EXPECT_EQ(time_bank, 100);
+}
+
+// In suicide the pawns block each other within a few plies and the side to move then wins:
+// every iteration is tiny, so only the depth bound ends the deepening.
+TEST(Deepening, StopsAtTheDepthTheSearchIsBoundedBy) {
+    search_test::setup(SUICIDE, "8/p7/8/8/8/8/P7/8 w - - 0 1");
+    max_depth = 1000;
+    fixed_time = 100000;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    max_depth = 40;
+    fixed_time = 0;
+    variant = NORMAL;
+    set_material_table(NORMAL);
+    EXPECT_EQ(m.from, A2);
+    EXPECT_EQ(depth_reached, MAX_SEARCH_DEPTH);
+    // Thinking lines begin with their depth.
+    char deepest[16], beyond[16];
+    std::snprintf(deepest, sizeof deepest, "\n%d ", MAX_SEARCH_DEPTH);
+    std::snprintf(beyond, sizeof beyond, "\n%d ", MAX_SEARCH_DEPTH + 1);
+    EXPECT_NE(printed.find(deepest), std::string::npos);
+    EXPECT_EQ(printed.find(beyond), std::string::npos);
 }
 
 }  // namespace

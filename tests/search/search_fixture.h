@@ -54,21 +54,9 @@ inline void default_settings() {
 
 // What the driver resets before a search: counters, the line tables, the clock.
 inline void fresh_search_state() {
-    nodes = qnodes = 0;
-    tt_probes = tt_hits = tt_stores = 0;
-    null_tries = null_cuts = 0;
-    threat_extensions = check_extensions = recapture_extensions = 0;
-    razor_drops = razor_material = 0;
-    egtb_probes = egtb_hits = 0;
-    cutoffs = first_move_cutoffs = 0;
-    std::memset(pv, 0, sizeof(pv));
-    std::memset(history, 0, sizeof(history));
-    std::memset(killer1, 0, sizeof(killer1));
-    std::memset(killer2, 0, sizeof(killer2));
-    std::memset(killer3, 0, sizeof(killer3));
-    std::memset(root_nodes, 0, sizeof(root_nodes));
+    reset_search_counters();
+    clear_line_tables();
     search_aborted = 0;
-    time_extended = 0;
     search_start = read_clock();
     time_budget = 2000000000;
 }

@@ -129,9 +129,8 @@ int king_patterns(int wk, int bk, int shift_w, int shift_b) {
 }  // namespace
 
 int eval_crazyhouse() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return white_on_move ? cached : -cached;
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     int shift_w = 0, shift_b = 0;
     if (eval_hand_scaling) {
@@ -182,8 +181,7 @@ int eval_crazyhouse() {
 
     s += hand_value[0] + hand_value[1];
 
-    ecache_store(s);
-    return white_on_move ? s : -s;
+    return eval_result(s);
 }
 
 }  // namespace tavik

@@ -7,9 +7,8 @@
 namespace tavik {
 
 int eval_losers() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return white_on_move ? cached : -cached;
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -112,8 +111,7 @@ int eval_losers() {
     if (white_pieces == 0) s = 1000000;
     else if (black_pieces == 0) s = -1000000;
 
-    ecache_store(s);
-    return white_on_move ? s : -s;
+    return eval_result(s);
 }
 
 }  // namespace tavik

@@ -151,14 +151,11 @@ int queen_undeveloped_penalty_black(int sq) {
     return (!move_count_at[B8] || !move_count_at[C8] || !move_count_at[F8] || !move_count_at[G8]) ? 10 : 0;
 }
 
-int side_to_move_score(int s) { return white_on_move ? s : -s; }
-
 }  // namespace
 
 int eval_opening() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -257,14 +254,12 @@ int eval_opening() {
     s += blocked_centre(7);
     s += opposite_kings(pf, 1, 6, 4);
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 int eval_middlegame() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -407,14 +402,12 @@ int eval_middlegame() {
     s += opposite_kings(pf, 3, 8, 6);
     s += material_imbalance(white, black);
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 int eval_endgame() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -551,8 +544,7 @@ int eval_endgame() {
     }
     s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 }  // namespace tavik

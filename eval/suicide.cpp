@@ -46,9 +46,8 @@ int black_pawn_front(int s, int r) {
 }  // namespace
 
 int eval_suicide() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return white_on_move ? cached : -cached;
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -132,8 +131,7 @@ int eval_suicide() {
         white_bishops.last_colour != black_bishops.last_colour && piece_count < 32)
         s = s * piece_count / 32;
 
-    ecache_store(s);
-    return white_on_move ? s : -s;
+    return eval_result(s);
 }
 
 }  // namespace tavik

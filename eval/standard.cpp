@@ -161,8 +161,6 @@ int eval_opening() {
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     int s = 0;
@@ -176,8 +174,8 @@ int eval_opening() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward && r != 2) s -= 3;
                 if (isolated) s -= 2;
                 if (bc[f] == 0) {
@@ -185,7 +183,7 @@ int eval_opening() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 2 * p + 5;
                     if (!isolated) s += 10;
                 }
@@ -194,8 +192,8 @@ int eval_opening() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward && r != 7) s += 3;
                 if (isolated) s += 2;
                 if (wc[f] == 0) {
@@ -203,7 +201,7 @@ int eval_opening() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 2 * p + 5;
                     if (!isolated) s -= 10;
                 }
@@ -281,8 +279,8 @@ int eval_middlegame() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward) s -= 5;
                 if (isolated) s -= 3;
                 s += tropism_pawn[king_distance(sq, bk)];
@@ -291,7 +289,7 @@ int eval_middlegame() {
                     if (isolated) s -= 8;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 2 * p + 20;
                     if (!isolated) {
                         s += 10;
@@ -311,8 +309,8 @@ int eval_middlegame() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward) s += 5;
                 if (isolated) s += 3;
                 s -= tropism_pawn[king_distance(sq, wk)];
@@ -321,7 +319,7 @@ int eval_middlegame() {
                     if (isolated) s += 8;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 2 * p + 20;
                     if (!isolated) {
                         s -= 10;
@@ -431,8 +429,8 @@ int eval_endgame() {
                 ++white.pawns;
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward) s -= 8;
                 if (isolated) s -= 5;
                 if (bc[f] == 0) {
@@ -440,7 +438,7 @@ int eval_endgame() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 3 - 3 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 3 * p + 30;
                     // The square rule: can the black king still catch the pawn?
                     int d = king_distance(bk, square_at(f - 1, 7));
@@ -465,8 +463,8 @@ int eval_endgame() {
                 ++black.pawns;
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward) s += 8;
                 if (isolated) s += 5;
                 if (wc[f] == 0) {
@@ -474,7 +472,7 @@ int eval_endgame() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 3 * bc[f] - 3;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 3 * p + 30;
                     int d = king_distance(wk, square_at(f - 1, 0));
                     if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;

@@ -81,6 +81,33 @@ int black_king_terms(int sq, const PawnFiles& pf, const KingWeights& w) {
     return s;
 }
 
+// Middlegame and endgame: a passed pawn with a passed pawn beside it gains 7r for each such
+// neighbour, and 50 more when it stands on the seventh and the neighbour on the sixth or
+// higher. A border file holds no pawn, so the file beyond is read only inside 0..9.
+int white_passed_neighbours(const PawnFiles& pf, int f, int r) {
+    int s = 0;
+    for (int x : {f + 1, f - 1}) {
+        int beyond = 2 * x - f;
+        if (pf.white_count[x] > 0 && pf.black_count[x] == 0 && pf.white_lowest[x] >= pf.black_highest[beyond]) {
+            s += 7 * r;
+            if (r == 7 && pf.white_lowest[x] >= 6) s += 50;
+        }
+    }
+    return s;
+}
+
+int black_passed_neighbours(const PawnFiles& pf, int f, int r) {
+    int s = 0;
+    for (int x : {f + 1, f - 1}) {
+        int beyond = 2 * x - f;
+        if (pf.black_count[x] > 0 && pf.white_count[x] == 0 && pf.black_highest[x] <= pf.white_lowest[beyond]) {
+            s += 7 * (r - 9);
+            if (r == 2 && pf.black_highest[x] <= 3) s -= 50;
+        }
+    }
+    return s;
+}
+
 int blocked_centre(int weight) {
     int s = 0;
     if (!move_count_at[D2] && board[D3] != EMPTY) s -= weight;
@@ -263,8 +290,6 @@ int eval_middlegame() {
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -291,17 +316,7 @@ int eval_middlegame() {
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
                 if (white_pawn_passed(pf, f, r)) {
                     s += 2 * p + 20;
-                    if (!isolated) {
-                        s += 10;
-                        if (wc[f + 1] > 0 && bc[f + 1] == 0 && wl[f + 1] >= bh[f + 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f + 1] >= 6) s += 50;
-                        }
-                        if (wc[f - 1] > 0 && bc[f - 1] == 0 && wl[f - 1] >= bh[f - 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f - 1] >= 6) s += 50;
-                        }
-                    }
+                    if (!isolated) s += 10 + white_passed_neighbours(pf, f, r);
                 }
                 if (wc[f - 1] == 0) s -= 5;
                 break;
@@ -321,17 +336,7 @@ int eval_middlegame() {
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
                 if (black_pawn_passed(pf, f, r)) {
                     s -= 2 * p + 20;
-                    if (!isolated) {
-                        s -= 10;
-                        if (bc[f + 1] > 0 && wc[f + 1] == 0 && bh[f + 1] <= wl[f + 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f + 1] <= 3) s -= 50;
-                        }
-                        if (bc[f - 1] > 0 && wc[f - 1] == 0 && bh[f - 1] <= wl[f - 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f - 1] <= 3) s -= 50;
-                        }
-                    }
+                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 10;
                 }
                 if (bc[f - 1] == 0) s += 5;
                 break;
@@ -411,8 +416,6 @@ int eval_endgame() {
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -444,17 +447,7 @@ int eval_endgame() {
                     int d = king_distance(bk, square_at(f - 1, 7));
                     if (white_on_move ? d > 8 - r : d - 1 > 8 - r) white_unstoppable += 800;
                     if (f == 1 || f == 8) s += 2 * p + 12;
-                    if (!isolated) {
-                        s += 12;
-                        if (wc[f + 1] > 0 && bc[f + 1] == 0 && wl[f + 1] >= bh[f + 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f + 1] >= 6) s += 50;
-                        }
-                        if (wc[f - 1] > 0 && bc[f - 1] == 0 && wl[f - 1] >= bh[f - 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f - 1] >= 6) s += 50;
-                        }
-                    }
+                    if (!isolated) s += 12 + white_passed_neighbours(pf, f, r);
                 }
                 if (wc[f - 1] == 0) s -= 7;
                 break;
@@ -477,17 +470,7 @@ int eval_endgame() {
                     int d = king_distance(wk, square_at(f - 1, 0));
                     if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;
                     if (f == 1 || f == 8) s -= 2 * p + 12;
-                    if (!isolated) {
-                        s -= 12;
-                        if (bc[f + 1] > 0 && wc[f + 1] == 0 && bh[f + 1] <= wl[f + 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f + 1] <= 3) s -= 50;
-                        }
-                        if (bc[f - 1] > 0 && wc[f - 1] == 0 && bh[f - 1] <= wl[f - 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f - 1] <= 3) s -= 50;
-                        }
-                    }
+                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 12;
                 }
                 if (bc[f - 1] == 0) s += 7;
                 break;

@@ -9,7 +9,6 @@ namespace {
 constexpr int E3 = square_at(4, 2), F3 = square_at(5, 2), E4 = square_at(4, 3);
 constexpr int E5 = square_at(4, 4), E6 = square_at(4, 5), F6 = square_at(5, 5);
 constexpr int H3 = square_at(7, 2), H6 = square_at(7, 5);
-constexpr int D3 = square_at(3, 2), D6 = square_at(3, 5);
 
 // How far piece-square values shrink for a side holding `hand` (positive) in hand: with
 // little to drop, placement matters less than material.
@@ -165,10 +164,7 @@ int eval_crazyhouse() {
     if (!white_castled && move_count_at[E1]) s -= 30;
     if (!black_castled && move_count_at[E8]) s += 30;
 
-    if (!move_count_at[D2] && board[D3] != EMPTY) s -= 15;
-    if (!move_count_at[E2] && board[E3] != EMPTY) s -= 15;
-    if (!move_count_at[D7] && board[D6] != EMPTY) s += 15;
-    if (!move_count_at[E7] && board[E6] != EMPTY) s += 15;
+    s += blocked_centre(15);
 
     if (eval_king_patterns == 1) s += king_patterns(wk, bk, shift_w, shift_b);
 

@@ -196,6 +196,18 @@ inline bool black_pawn_passed(const PawnFiles& pf, int f, int r) {
     return pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
 }
 
+// A d- or e-pawn that has not moved while a piece stands in front of it: -weight for White,
+// +weight for Black. Standard chess and crazyhouse weigh it by phase and variant.
+inline int blocked_centre(int weight) {
+    constexpr int d3 = square_at(3, 2), e3 = square_at(4, 2), d6 = square_at(3, 5), e6 = square_at(4, 5);
+    int s = 0;
+    if (!move_count_at[D2] && board[d3] != EMPTY) s -= weight;
+    if (!move_count_at[E2] && board[e3] != EMPTY) s -= weight;
+    if (!move_count_at[D7] && board[d6] != EMPTY) s += weight;
+    if (!move_count_at[E7] && board[e6] != EMPTY) s += weight;
+    return s;
+}
+
 inline int king_distance(int a, int b) {
     int df = file_of[a] - file_of[b], dr = rank_of[a] - rank_of[b];
     if (df < 0) df = -df;

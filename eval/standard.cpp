@@ -7,9 +7,6 @@ namespace tavik {
 
 namespace {
 
-constexpr int D3 = square_at(3, 2), E3 = square_at(4, 2);
-constexpr int D6 = square_at(3, 5), E6 = square_at(4, 5);
-
 // Pieces of one side met in the walk.
 struct SideCount {
     int pawns = 0, knights = 0, bishops = 0, rooks = 0, queens = 0;
@@ -105,15 +102,6 @@ int black_passed_neighbours(const PawnFiles& pf, int f, int r) {
             if (r == 2 && pf.black_highest[x] <= 3) s -= 50;
         }
     }
-    return s;
-}
-
-int blocked_centre(int weight) {
-    int s = 0;
-    if (!move_count_at[D2] && board[D3] != EMPTY) s -= weight;
-    if (!move_count_at[E2] && board[E3] != EMPTY) s -= weight;
-    if (!move_count_at[D7] && board[D6] != EMPTY) s += weight;
-    if (!move_count_at[E7] && board[E6] != EMPTY) s += weight;
     return s;
 }
 

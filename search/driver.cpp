@@ -23,17 +23,12 @@ void print_phase() {
     if (game_phase >= 0 && game_phase <= 2) std::printf("%s", kPhase[game_phase]);
 }
 
-// Under a fixed time per move the interface forfeits a move that arrives late. Its clock also
-// runs while the search on the opponent's time notices the move (up to 8192 nodes), while the
-// stopped search unwinds and while the interface draws the last move: centiseconds kept back.
-constexpr int FIXED_TIME_RESERVE = 20;
-
 int budget_for_move(int restarts) {
     long long budget;
     if (pondering)
         budget = 2000000000;
     else if (fixed_time != 0)
-        budget = fixed_time > 2 * FIXED_TIME_RESERVE ? fixed_time - FIXED_TIME_RESERVE : fixed_time / 2;
+        budget = fixed_time;
     else if (play_fast) {
         int allotted = allot_time();
         budget = allotted < 40 ? allotted : 40;

@@ -115,7 +115,7 @@ TEST_P(TimeLine, ShowsTheBudget) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, TimeLine,
                          ::testing::Values(TimeLineCase{"Level40_5_0", {"level 40 5 0"}, "Time for move : 650\n"},
-                                           TimeLineCase{"FixedFiveSeconds", {"st 5"}, "Time for move : 480\n"},
+                                           TimeLineCase{"FixedFiveSeconds", {"st 5"}, "Time for move : 500\n"},
                                            TimeLineCase{"SecondsFormThenPlainForm",
                                                         {"level 0 2:30 12", "level 40 5 0"},
                                                         "Time for move : 650\n"},
@@ -247,7 +247,7 @@ TEST(EnginePlays, QuestionMarkMovesAtOnce) {
     start_protocol(engine);
     engine.send("st 600");
     engine.send("go");
-    wait_for_search_line(engine, "Time for move : 59980\n");
+    wait_for_search_line(engine, "Time for move : 60000\n");
     engine.send("?");
     std::string got = engine.wait_for("\nmove ", kLongWaitMs);
     int used = used_time(got);
@@ -275,7 +275,7 @@ TEST_P(StatusRequest, PrintsOneLineAndTheSearchGoesOn) {
     start_protocol(engine, version);
     engine.send("st 600");
     engine.send("go");
-    wait_for_search_line(engine, "Time for move : 59980\n");
+    wait_for_search_line(engine, "Time for move : 60000\n");
     engine.send(".");
     std::string first = wait_for_status_line(engine);
     // The search still runs: a second request is answered the same way.
@@ -322,7 +322,7 @@ TEST(EnginePlays, MoveDuringPonderingIsPlayedAndAnswered) {
     engine.send("d2d4");
     std::string got = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_EQ(got.find("Illegal move"), std::string::npos) << got;
-    EXPECT_NE(got.find("Time for move : 80\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("Time for move : 100\n"), std::string::npos) << got;
 }
 
 TEST(EnginePlays, OrdinaryCommandStopsTheEnginesOwnSearchInNormalChess) {
@@ -330,7 +330,7 @@ TEST(EnginePlays, OrdinaryCommandStopsTheEnginesOwnSearchInNormalChess) {
     start_protocol(engine);
     engine.send("st 600");
     engine.send("go");
-    wait_for_search_line(engine, "Time for move : 59980\n");
+    wait_for_search_line(engine, "Time for move : 60000\n");
     engine.send("ping 9");
     std::string got = engine.wait_for("pong 9\n", kLongWaitMs);
     ASSERT_NE(got.find("\nmove "), std::string::npos) << "the move comes before the command's answer";
@@ -343,12 +343,12 @@ TEST(EnginePlays, OrdinaryCommandDoesNotStopTheEnginesOwnSearchInCrazyhouse) {
     engine.send("variant crazyhouse");
     engine.send("st 2");
     engine.send("go");
-    wait_for_search_line(engine, "Time for move : 180\n");
+    wait_for_search_line(engine, "Time for move : 200\n");
     engine.send("ping 9");
     std::string got = engine.wait_for("pong 9\n", kLongWaitMs);
     ASSERT_NE(got.find("\nmove "), std::string::npos) << got;
     // The search ran on to its clock: a new iteration starts until 70% of the budget is used.
-    EXPECT_GE(used_time(got), 126) << got;
+    EXPECT_GE(used_time(got), 140) << got;
 }
 
 TEST(EnginePlays, ConsoleSearchIsNeverInterrupted) {
@@ -358,7 +358,7 @@ TEST(EnginePlays, ConsoleSearchIsNeverInterrupted) {
     engine.send("?");
     engine.send("ping 3");
     std::string got = engine.wait_for("pong 3\n", kLongWaitMs);
-    EXPECT_GE(used_time(got), 126) << got;
+    EXPECT_GE(used_time(got), 140) << got;
     EXPECT_EQ(got.find("stat01"), std::string::npos);
 }
 

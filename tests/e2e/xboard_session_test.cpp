@@ -30,9 +30,16 @@ void start_like_xboard(Engine& engine) {
     send_all(engine, kAccepted);
 }
 
+// The centiseconds of the "Used time : N" line in a search's output, or -1.
+int used_time(const std::string& output) {
+    size_t p = output.find("Used time : ");
+    return p == std::string::npos ? -1 : std::stoi(output.substr(p + 12));
+}
+
 // xboard -searchTime 0:01 against a second engine, Tavik as White. xboard counts the second
-// from the moment it sends the move; with the whole second as budget the reply to g8f6, which
-// came in while Tavik was pondering, arrived after it and lost the game on time.
+// from the moment it sends the move; a search that used the whole second made the reply to
+// g8f6, which came in while Tavik was pondering, arrive after it and lose the game on time.
+// The budget stays the second the interface gave; the search stops short of it.
 TEST(XboardSession, FixedSecondPerMoveLeavesTimeForTheReplyToArrive) {
     Engine engine;
     start_like_xboard(engine);
@@ -41,12 +48,16 @@ TEST(XboardSession, FixedSecondPerMoveLeavesTimeForTheReplyToArrive) {
     engine.wait_for("pong 3\n");
     send_all(engine, {"computer", "black", "time 100", "otim 100", "white", "go"});
     std::string first = engine.wait_for("\nmove ", kLongWaitMs);
-    EXPECT_NE(first.find("Time for move : 80\n"), std::string::npos) << first;
+    EXPECT_NE(first.find("Time for move : 100\n"), std::string::npos) << first;
+    EXPECT_GE(used_time(first), 0) << first;
+    EXPECT_LT(used_time(first), 100) << first;
     engine.wait_for("Time for move : 2000000000\n", kLongWaitMs);   // pondering
     send_all(engine, {"time 100", "otim 85", "g8f6"});
     std::string reply = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_EQ(reply.find("Illegal move"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("Time for move : 80\n"), std::string::npos) << reply;
+    EXPECT_NE(reply.find("Time for move : 100\n"), std::string::npos) << reply;
+    EXPECT_GE(used_time(reply), 0) << reply;
+    EXPECT_LT(used_time(reply), 100) << reply;
 }
 
 // xboard -variant crazyhouse -loadPositionFile with holdings [Pp], the other engine as White

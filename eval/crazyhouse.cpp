@@ -9,7 +9,6 @@ namespace {
 constexpr int E3 = square_at(4, 2), F3 = square_at(5, 2), E4 = square_at(4, 3);
 constexpr int E5 = square_at(4, 4), E6 = square_at(4, 5), F6 = square_at(5, 5);
 constexpr int H3 = square_at(7, 2), H6 = square_at(7, 5);
-constexpr int D3 = square_at(3, 2), D6 = square_at(3, 5);
 
 // How far piece-square values shrink for a side holding `hand` (positive) in hand: with
 // little to drop, placement matters less than material.
@@ -129,9 +128,8 @@ int king_patterns(int wk, int bk, int shift_w, int shift_b) {
 }  // namespace
 
 int eval_crazyhouse() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return white_on_move ? cached : -cached;
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     int shift_w = 0, shift_b = 0;
     if (eval_hand_scaling) {
@@ -166,10 +164,7 @@ int eval_crazyhouse() {
     if (!white_castled && move_count_at[E1]) s -= 30;
     if (!black_castled && move_count_at[E8]) s += 30;
 
-    if (!move_count_at[D2] && board[D3] != EMPTY) s -= 15;
-    if (!move_count_at[E2] && board[E3] != EMPTY) s -= 15;
-    if (!move_count_at[D7] && board[D6] != EMPTY) s += 15;
-    if (!move_count_at[E7] && board[E6] != EMPTY) s += 15;
+    s += blocked_centre(15);
 
     if (eval_king_patterns == 1) s += king_patterns(wk, bk, shift_w, shift_b);
 
@@ -182,8 +177,7 @@ int eval_crazyhouse() {
 
     s += hand_value[0] + hand_value[1];
 
-    ecache_store(s);
-    return white_on_move ? s : -s;
+    return eval_result(s);
 }
 
 }  // namespace tavik

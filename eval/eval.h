@@ -127,6 +127,23 @@ inline constexpr int rank_reversal[10] = {0, 0, 8, 7, 6, 5, 4, 3, 2, 1};
 
 // ---- Helpers the evaluations share.
 
+// White's score as the side to move sees it.
+inline int for_side_to_move(int white_score) { return white_on_move ? white_score : -white_score; }
+
+// The first step of every evaluation: on an ECache hit, the cached score for the side to move.
+inline bool eval_cached(int* score) {
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) *score = for_side_to_move(cached);
+    return found;
+}
+
+// The last step of every evaluation: cache White's score and return it for the side to move.
+inline int eval_result(int white_score) {
+    ecache_store(white_score);
+    return for_side_to_move(white_score);
+}
+
 // Pawns per file; files 0 and 9 are empty borders so that neighbour tests need no edge test.
 struct PawnFiles {
     int white_count[10];
@@ -154,6 +171,41 @@ inline void build_pawn_files(PawnFiles& pf) {
             if (pf.black_count[f]++ == 0 || r > pf.black_highest[f]) pf.black_highest[f] = r;
         }
     }
+}
+
+// The pawn classes that every pawn rule weighs, for a pawn on file f and rank r (both 1..8),
+// read from White's side. Backward: the lowest own pawn of each neighbouring file stands above
+// it, a file without one counting as rank 7. Isolated: backward, and both neighbouring files
+// hold no own pawn. Passed: no enemy pawn on its file, none ahead of it on either neighbour.
+inline bool white_pawn_backward(const PawnFiles& pf, int f, int r) {
+    return pf.white_lowest[f + 1] > r && pf.white_lowest[f - 1] > r;
+}
+inline bool black_pawn_backward(const PawnFiles& pf, int f, int r) {
+    return pf.black_highest[f + 1] < r && pf.black_highest[f - 1] < r;
+}
+inline bool white_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
+    return backward && pf.white_count[f + 1] == 0 && pf.white_count[f - 1] == 0;
+}
+inline bool black_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
+    return backward && pf.black_count[f + 1] == 0 && pf.black_count[f - 1] == 0;
+}
+inline bool white_pawn_passed(const PawnFiles& pf, int f, int r) {
+    return pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1];
+}
+inline bool black_pawn_passed(const PawnFiles& pf, int f, int r) {
+    return pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
+}
+
+// A d- or e-pawn that has not moved while a piece stands in front of it: -weight for White,
+// +weight for Black. Standard chess and crazyhouse weigh it by phase and variant.
+inline int blocked_centre(int weight) {
+    constexpr int d3 = square_at(3, 2), e3 = square_at(4, 2), d6 = square_at(3, 5), e6 = square_at(4, 5);
+    int s = 0;
+    if (!move_count_at[D2] && board[d3] != EMPTY) s -= weight;
+    if (!move_count_at[E2] && board[e3] != EMPTY) s -= weight;
+    if (!move_count_at[D7] && board[d6] != EMPTY) s += weight;
+    if (!move_count_at[E7] && board[e6] != EMPTY) s += weight;
+    return s;
 }
 
 inline int king_distance(int a, int b) {

@@ -7,9 +7,6 @@ namespace tavik {
 
 namespace {
 
-constexpr int D3 = square_at(3, 2), E3 = square_at(4, 2);
-constexpr int D6 = square_at(3, 5), E6 = square_at(4, 5);
-
 // Pieces of one side met in the walk.
 struct SideCount {
     int pawns = 0, knights = 0, bishops = 0, rooks = 0, queens = 0;
@@ -81,12 +78,30 @@ int black_king_terms(int sq, const PawnFiles& pf, const KingWeights& w) {
     return s;
 }
 
-int blocked_centre(int weight) {
+// Middlegame and endgame: a passed pawn with a passed pawn beside it gains 7r for each such
+// neighbour, and 50 more when it stands on the seventh and the neighbour on the sixth or
+// higher. A border file holds no pawn, so the file beyond is read only inside 0..9.
+int white_passed_neighbours(const PawnFiles& pf, int f, int r) {
     int s = 0;
-    if (!move_count_at[D2] && board[D3] != EMPTY) s -= weight;
-    if (!move_count_at[E2] && board[E3] != EMPTY) s -= weight;
-    if (!move_count_at[D7] && board[D6] != EMPTY) s += weight;
-    if (!move_count_at[E7] && board[E6] != EMPTY) s += weight;
+    for (int x : {f + 1, f - 1}) {
+        int beyond = 2 * x - f;
+        if (pf.white_count[x] > 0 && pf.black_count[x] == 0 && pf.white_lowest[x] >= pf.black_highest[beyond]) {
+            s += 7 * r;
+            if (r == 7 && pf.white_lowest[x] >= 6) s += 50;
+        }
+    }
+    return s;
+}
+
+int black_passed_neighbours(const PawnFiles& pf, int f, int r) {
+    int s = 0;
+    for (int x : {f + 1, f - 1}) {
+        int beyond = 2 * x - f;
+        if (pf.black_count[x] > 0 && pf.white_count[x] == 0 && pf.black_highest[x] <= pf.white_lowest[beyond]) {
+            s += 7 * (r - 9);
+            if (r == 2 && pf.black_highest[x] <= 3) s -= 50;
+        }
+    }
     return s;
 }
 
@@ -151,21 +166,16 @@ int queen_undeveloped_penalty_black(int sq) {
     return (!move_count_at[B8] || !move_count_at[C8] || !move_count_at[F8] || !move_count_at[G8]) ? 10 : 0;
 }
 
-int side_to_move_score(int s) { return white_on_move ? s : -s; }
-
 }  // namespace
 
 int eval_opening() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     int s = 0;
@@ -179,8 +189,8 @@ int eval_opening() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward && r != 2) s -= 3;
                 if (isolated) s -= 2;
                 if (bc[f] == 0) {
@@ -188,7 +198,7 @@ int eval_opening() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 2 * p + 5;
                     if (!isolated) s += 10;
                 }
@@ -197,8 +207,8 @@ int eval_opening() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward && r != 7) s += 3;
                 if (isolated) s += 2;
                 if (wc[f] == 0) {
@@ -206,7 +216,7 @@ int eval_opening() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 2 * p + 5;
                     if (!isolated) s -= 10;
                 }
@@ -257,21 +267,17 @@ int eval_opening() {
     s += blocked_centre(7);
     s += opposite_kings(pf, 1, 6, 4);
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 int eval_middlegame() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -286,8 +292,8 @@ int eval_middlegame() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward) s -= 5;
                 if (isolated) s -= 3;
                 s += tropism_pawn[king_distance(sq, bk)];
@@ -296,19 +302,9 @@ int eval_middlegame() {
                     if (isolated) s -= 8;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 2 * p + 20;
-                    if (!isolated) {
-                        s += 10;
-                        if (wc[f + 1] > 0 && bc[f + 1] == 0 && wl[f + 1] >= bh[f + 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f + 1] >= 6) s += 50;
-                        }
-                        if (wc[f - 1] > 0 && bc[f - 1] == 0 && wl[f - 1] >= bh[f - 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f - 1] >= 6) s += 50;
-                        }
-                    }
+                    if (!isolated) s += 10 + white_passed_neighbours(pf, f, r);
                 }
                 if (wc[f - 1] == 0) s -= 5;
                 break;
@@ -316,8 +312,8 @@ int eval_middlegame() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward) s += 5;
                 if (isolated) s += 3;
                 s -= tropism_pawn[king_distance(sq, wk)];
@@ -326,19 +322,9 @@ int eval_middlegame() {
                     if (isolated) s += 8;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 2 * p + 20;
-                    if (!isolated) {
-                        s -= 10;
-                        if (bc[f + 1] > 0 && wc[f + 1] == 0 && bh[f + 1] <= wl[f + 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f + 1] <= 3) s -= 50;
-                        }
-                        if (bc[f - 1] > 0 && wc[f - 1] == 0 && bh[f - 1] <= wl[f - 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f - 1] <= 3) s -= 50;
-                        }
-                    }
+                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 10;
                 }
                 if (bc[f - 1] == 0) s += 5;
                 break;
@@ -407,21 +393,17 @@ int eval_middlegame() {
     s += opposite_kings(pf, 3, 8, 6);
     s += material_imbalance(white, black);
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 int eval_endgame() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return side_to_move_score(cached);
+    int cached;
+    if (eval_cached(&cached)) return cached;
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -438,8 +420,8 @@ int eval_endgame() {
                 ++white.pawns;
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+                bool backward = white_pawn_backward(pf, f, r);
+                bool isolated = white_pawn_isolated(pf, f, backward);
                 if (backward) s -= 8;
                 if (isolated) s -= 5;
                 if (bc[f] == 0) {
@@ -447,23 +429,13 @@ int eval_endgame() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 3 - 3 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                if (white_pawn_passed(pf, f, r)) {
                     s += 3 * p + 30;
                     // The square rule: can the black king still catch the pawn?
                     int d = king_distance(bk, square_at(f - 1, 7));
                     if (white_on_move ? d > 8 - r : d - 1 > 8 - r) white_unstoppable += 800;
                     if (f == 1 || f == 8) s += 2 * p + 12;
-                    if (!isolated) {
-                        s += 12;
-                        if (wc[f + 1] > 0 && bc[f + 1] == 0 && wl[f + 1] >= bh[f + 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f + 1] >= 6) s += 50;
-                        }
-                        if (wc[f - 1] > 0 && bc[f - 1] == 0 && wl[f - 1] >= bh[f - 2]) {
-                            s += 7 * r;
-                            if (r == 7 && wl[f - 1] >= 6) s += 50;
-                        }
-                    }
+                    if (!isolated) s += 12 + white_passed_neighbours(pf, f, r);
                 }
                 if (wc[f - 1] == 0) s -= 7;
                 break;
@@ -472,8 +444,8 @@ int eval_endgame() {
                 ++black.pawns;
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+                bool backward = black_pawn_backward(pf, f, r);
+                bool isolated = black_pawn_isolated(pf, f, backward);
                 if (backward) s += 8;
                 if (isolated) s += 5;
                 if (wc[f] == 0) {
@@ -481,22 +453,12 @@ int eval_endgame() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 3 * bc[f] - 3;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                if (black_pawn_passed(pf, f, r)) {
                     s -= 3 * p + 30;
                     int d = king_distance(wk, square_at(f - 1, 0));
                     if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;
                     if (f == 1 || f == 8) s -= 2 * p + 12;
-                    if (!isolated) {
-                        s -= 12;
-                        if (bc[f + 1] > 0 && wc[f + 1] == 0 && bh[f + 1] <= wl[f + 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f + 1] <= 3) s -= 50;
-                        }
-                        if (bc[f - 1] > 0 && wc[f - 1] == 0 && bh[f - 1] <= wl[f - 2]) {
-                            s += 7 * (r - 9);
-                            if (r == 2 && bh[f - 1] <= 3) s -= 50;
-                        }
-                    }
+                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 12;
                 }
                 if (bc[f - 1] == 0) s += 7;
                 break;
@@ -551,8 +513,7 @@ int eval_endgame() {
     }
     s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
 
-    ecache_store(s);
-    return side_to_move_score(s);
+    return eval_result(s);
 }
 
 }  // namespace tavik

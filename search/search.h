@@ -19,6 +19,14 @@ int centis_between(const ClockReading& now, const ClockReading& start);
 // ---- Search driver and time control.
 inline ClockReading search_start{};   // taken at every (re)start of find_best_move
 inline int time_budget = 0;           // centiseconds for this move
+
+// Under a fixed time per move the interface forfeits a move that arrives late, and its clock also
+// runs while the search on the opponent's time notices the move, while the stopped search unwinds
+// and while the interface draws the last move: the search stops this many centiseconds early.
+inline constexpr int FIXED_TIME_RESERVE = 20;
+constexpr int fixed_time_stop(int budget) {
+    return budget > 2 * FIXED_TIME_RESERVE ? budget - FIXED_TIME_RESERVE : budget / 2;
+}
 inline int time_extended = 0;         // the one extension per move has been granted
 inline int iteration_depth = 1;       // depth of the running iteration
 inline int depth_reached = 0;         // last iteration accepted without an abort

@@ -13,7 +13,8 @@ int check_time_and_input() {
         return 1;
     }
     const int elapsed = centis_between(read_clock(), search_start);
-    if (elapsed < time_budget || iteration_depth <= 1) return 0;
+    const int limit = fixed_time != 0 && !pondering ? fixed_time_stop(time_budget) : time_budget;
+    if (elapsed < limit || iteration_depth <= 1) return 0;
     // A search whose root has just failed low gets more time, once, when the clock allows.
     const long long reserve = 4LL * time_budget > 1000 ? 4LL * time_budget : 1000;
     if (root_failed_low && !time_extended && fixed_time == 0 && !play_fast && variant != BUGHOUSE &&

@@ -123,4 +123,28 @@ TEST_F(CrazyhouseEval, FrameSquaresNextToTheKingNeverCount) {
     EXPECT_EQ(fresh_eval() - without, -5 - 5);
 }
 
+// A piece in front of an unmoved d- or e-pawn: the score with the pawn's home square marked
+// as moved differs by the blocked-centre weight of the variant and phase alone (e2 and e7 stay
+// unmoved, so no crazyhouse pattern reads d2 or d7).
+struct BlockedCase {
+    int variant;
+    int phase;
+    int weight;
+};
+const BlockedCase kBlockedCases[] = {
+    {CRAZYHOUSE, OPENING, 15}, {BUGHOUSE, OPENING, 15}, {NORMAL, OPENING, 7},
+    {NORMAL, MIDDLEGAME, 5},   {NORMAL, ENDGAME, 0},
+};
+
+TEST_F(CrazyhouseEval, BlockedCentreWeighsByVariantAndPhase) {
+    for (const auto& c : kBlockedCases) {
+        setup(c.variant, "4k3/3p4/3b4/8/8/3N4/3P4/4K3 w - -", c.phase);
+        int blocked = fresh_eval();
+        move_count_at[D2] = 1;
+        EXPECT_EQ(fresh_eval() - blocked, c.weight) << c.variant << " " << c.phase << " white";
+        move_count_at[D7] = 1;
+        EXPECT_EQ(fresh_eval() - blocked, 0) << c.variant << " " << c.phase << " both";
+    }
+}
+
 }  // namespace

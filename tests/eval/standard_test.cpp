@@ -1,4 +1,7 @@
 // Standard chess: the phase rule and the three evaluations, pinned term by term on small positions.
+#include <cctype>
+#include <string>
+
 #include "tests/eval/eval_fixture.h"
 
 namespace {
@@ -151,6 +154,49 @@ TEST_F(StandardEval, SquareRuleDependsOnTheSideToMove) {
     EXPECT_EQ(white_view(), -132 - 800 + 31);
     white_on_move = 1;
     EXPECT_EQ(white_view(), -132 + 31);
+}
+
+// The placement with ranks reversed, colours exchanged and the other side to move. Castling
+// and en-passant fields are left out: the cases below have none.
+std::string colour_mirror(const std::string& fen) {
+    std::string placement = fen.substr(0, fen.find(' '));
+    std::string side = fen.substr(fen.find(' ') + 1, 1);
+    std::string mirrored;
+    for (size_t end = placement.size(); end != std::string::npos;) {
+        size_t start = placement.rfind('/', end - 1);
+        size_t from = start == std::string::npos ? 0 : start + 1;
+        for (size_t k = from; k < end; ++k) {
+            char c = placement[k];
+            mirrored += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+        }
+        if (start == std::string::npos) break;
+        mirrored += '/';
+        end = start;
+    }
+    return mirrored + (side == "w" ? " b - -" : " w - -");
+}
+
+// In the endgame every black rule is the white rule mirrored (the square rule too, once the
+// side to move is exchanged as well), so the mirrored position scores the same for the side
+// to move. Connected passed pawns, on the seventh and on the border files, take both colours
+// through the neighbour bonus.
+const char* const kMirrorCases[] = {
+    "7k/8/8/8/8/2PP4/8/K7 w - -",
+    "7k/2PP4/8/8/8/8/8/K7 w - -",
+    "7k/PP6/8/8/8/8/8/K7 b - -",
+    "k7/8/8/3P4/2P1P3/8/5pp1/7K w - -",
+    "4k3/p4ppp/8/1P6/PP6/8/6P1/4K3 b - -",
+    "r5k1/5ppp/8/8/8/8/2PP4/4K2R w - -",
+};
+
+TEST_F(StandardEval, EndgameScoresTheColourMirrorAlike) {
+    for (const char* fen : kMirrorCases) {
+        setup(NORMAL, fen, ENDGAME);
+        int score = fresh_eval();
+        std::string mirrored = colour_mirror(fen);
+        setup(NORMAL, mirrored.c_str(), ENDGAME);
+        EXPECT_EQ(fresh_eval(), score) << fen << " against " << mirrored;
+    }
 }
 
 TEST_F(StandardEval, CachedScoreIsReturnedInAnotherPhase) {

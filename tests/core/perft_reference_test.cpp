@@ -147,11 +147,7 @@ TEST_P(PerftReference, CheckedWalkAgreesWithSlowAnswers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_perft_cases()),
-                         [](const ::testing::TestParamInfo<ReferenceCase>& info) {
-                             const auto& p = info.param;
-                             return p.file.substr(6, p.file.find('.') - 6) + "_" + std::to_string(p.line) +
-                                    "_" + p.variant;
-                         });
+                         [](const auto& info) { return reference::case_name(info.param); });
 
 TEST(PerftReferenceFiles, EveryVariantNameHasCases) {
     auto cases = load_perft_cases();

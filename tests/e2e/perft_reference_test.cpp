@@ -40,20 +40,6 @@ TEST_P(PerftReference, ConsoleCountMatchesIndependentEngine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_perft_cases()),
-                         [](const ::testing::TestParamInfo<PerftCase>& info) {
-                             std::string name = info.param.file.substr(6, info.param.file.find('.') - 6) + "_" +
-                                                std::to_string(info.param.line) + "_" + info.param.variant;
-                             return name;
-                         });
-
-TEST(PerftReferenceFiles, EveryVariantNameHasCases) {
-    auto cases = load_perft_cases();
-    ASSERT_GE(cases.size(), 50u);
-    for (const char* v : {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers"}) {
-        bool found = false;
-        for (const auto& c : cases) found |= c.variant == v;
-        EXPECT_TRUE(found) << v;
-    }
-}
+                         [](const auto& info) { return reference::case_name(info.param); });
 
 }  // namespace

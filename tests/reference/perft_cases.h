@@ -20,6 +20,11 @@ struct PerftCase {
     long nodes = 0;
 };
 
+// A test name for the case: its file, line and variant.
+inline std::string case_name(const PerftCase& c) {
+    return c.file.substr(6, c.file.find('.') - 6) + "_" + std::to_string(c.line) + "_" + c.variant;
+}
+
 inline void PrintTo(const PerftCase& c, std::ostream* os) { *os << c.file << ":" << c.line << " " << c.variant; }
 
 namespace detail {

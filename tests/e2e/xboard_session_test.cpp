@@ -30,6 +30,14 @@ void start_like_xboard(Engine& engine) {
     send_all(engine, kAccepted);
 }
 
+// The sanitizer build searches several times slower, so its clock checks come too far apart to
+// show the early stop; only the optimised build checks the time used.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kTimingMeaningful = false;
+#else
+constexpr bool kTimingMeaningful = true;
+#endif
+
 // The centiseconds of the "Used time : N" line in a search's output, or -1.
 int used_time(const std::string& output) {
     size_t p = output.find("Used time : ");
@@ -50,14 +58,18 @@ TEST(XboardSession, FixedSecondPerMoveLeavesTimeForTheReplyToArrive) {
     std::string first = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_NE(first.find("Time for move : 100\n"), std::string::npos) << first;
     EXPECT_GE(used_time(first), 0) << first;
-    EXPECT_LT(used_time(first), 100) << first;
+    if (kTimingMeaningful) {
+        EXPECT_LT(used_time(first), 100) << first;
+    }
     engine.wait_for("Time for move : 2000000000\n", kLongWaitMs);   // pondering
     send_all(engine, {"time 100", "otim 85", "g8f6"});
     std::string reply = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_EQ(reply.find("Illegal move"), std::string::npos) << reply;
     EXPECT_NE(reply.find("Time for move : 100\n"), std::string::npos) << reply;
     EXPECT_GE(used_time(reply), 0) << reply;
-    EXPECT_LT(used_time(reply), 100) << reply;
+    if (kTimingMeaningful) {
+        EXPECT_LT(used_time(reply), 100) << reply;
+    }
 }
 
 // xboard -variant crazyhouse -loadPositionFile with holdings [Pp], the other engine as White

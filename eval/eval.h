@@ -173,29 +173,6 @@ inline void build_pawn_files(PawnFiles& pf) {
     }
 }
 
-// The pawn classes that every pawn rule weighs, for a pawn on file f and rank r (both 1..8),
-// read from White's side. Backward: the lowest own pawn of each neighbouring file stands above
-// it, a file without one counting as rank 7. Isolated: backward, and both neighbouring files
-// hold no own pawn. Passed: no enemy pawn on its file, none ahead of it on either neighbour.
-inline bool white_pawn_backward(const PawnFiles& pf, int f, int r) {
-    return pf.white_lowest[f + 1] > r && pf.white_lowest[f - 1] > r;
-}
-inline bool black_pawn_backward(const PawnFiles& pf, int f, int r) {
-    return pf.black_highest[f + 1] < r && pf.black_highest[f - 1] < r;
-}
-inline bool white_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
-    return backward && pf.white_count[f + 1] == 0 && pf.white_count[f - 1] == 0;
-}
-inline bool black_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
-    return backward && pf.black_count[f + 1] == 0 && pf.black_count[f - 1] == 0;
-}
-inline bool white_pawn_passed(const PawnFiles& pf, int f, int r) {
-    return pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1];
-}
-inline bool black_pawn_passed(const PawnFiles& pf, int f, int r) {
-    return pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
-}
-
 // A d- or e-pawn that has not moved while a piece stands in front of it: -weight for White,
 // +weight for Black. Standard chess and crazyhouse weigh it by phase and variant.
 inline int blocked_centre(int weight) {

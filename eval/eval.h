@@ -130,14 +130,6 @@ inline constexpr int rank_reversal[10] = {0, 0, 8, 7, 6, 5, 4, 3, 2, 1};
 // White's score as the side to move sees it.
 inline int for_side_to_move(int white_score) { return white_on_move ? white_score : -white_score; }
 
-// The first step of every evaluation: on an ECache hit, the cached score for the side to move.
-inline bool eval_cached(int* score) {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) *score = for_side_to_move(cached);
-    return found;
-}
-
 // The last step of every evaluation: cache White's score and return it for the side to move.
 inline int eval_result(int white_score) {
     ecache_store(white_score);

@@ -7,8 +7,9 @@
 namespace tavik {
 
 int eval_losers() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);

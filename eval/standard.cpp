@@ -169,8 +169,9 @@ int queen_undeveloped_penalty_black(int sq) {
 }  // namespace
 
 int eval_opening() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -273,8 +274,9 @@ int eval_opening() {
 }
 
 int eval_middlegame() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
@@ -401,8 +403,9 @@ int eval_middlegame() {
 }
 
 int eval_endgame() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);

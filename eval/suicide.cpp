@@ -46,8 +46,9 @@ int black_pawn_front(int s, int r) {
 }  // namespace
 
 int eval_suicide() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);

@@ -128,8 +128,9 @@ int king_patterns(int wk, int bk, int shift_w, int shift_b) {
 }  // namespace
 
 int eval_crazyhouse() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     int shift_w = 0, shift_b = 0;
     if (eval_hand_scaling) {

@@ -130,14 +130,6 @@ inline constexpr int rank_reversal[10] = {0, 0, 8, 7, 6, 5, 4, 3, 2, 1};
 // White's score as the side to move sees it.
 inline int for_side_to_move(int white_score) { return white_on_move ? white_score : -white_score; }
 
-// The first step of every evaluation: on an ECache hit, the cached score for the side to move.
-inline bool eval_cached(int* score) {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) *score = for_side_to_move(cached);
-    return found;
-}
-
 // The last step of every evaluation: cache White's score and return it for the side to move.
 inline int eval_result(int white_score) {
     ecache_store(white_score);
@@ -171,29 +163,6 @@ inline void build_pawn_files(PawnFiles& pf) {
             if (pf.black_count[f]++ == 0 || r > pf.black_highest[f]) pf.black_highest[f] = r;
         }
     }
-}
-
-// The pawn classes that every pawn rule weighs, for a pawn on file f and rank r (both 1..8),
-// read from White's side. Backward: the lowest own pawn of each neighbouring file stands above
-// it, a file without one counting as rank 7. Isolated: backward, and both neighbouring files
-// hold no own pawn. Passed: no enemy pawn on its file, none ahead of it on either neighbour.
-inline bool white_pawn_backward(const PawnFiles& pf, int f, int r) {
-    return pf.white_lowest[f + 1] > r && pf.white_lowest[f - 1] > r;
-}
-inline bool black_pawn_backward(const PawnFiles& pf, int f, int r) {
-    return pf.black_highest[f + 1] < r && pf.black_highest[f - 1] < r;
-}
-inline bool white_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
-    return backward && pf.white_count[f + 1] == 0 && pf.white_count[f - 1] == 0;
-}
-inline bool black_pawn_isolated(const PawnFiles& pf, int f, bool backward) {
-    return backward && pf.black_count[f + 1] == 0 && pf.black_count[f - 1] == 0;
-}
-inline bool white_pawn_passed(const PawnFiles& pf, int f, int r) {
-    return pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1];
-}
-inline bool black_pawn_passed(const PawnFiles& pf, int f, int r) {
-    return pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
 }
 
 // A d- or e-pawn that has not moved while a piece stands in front of it: -weight for White,

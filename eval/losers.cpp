@@ -7,13 +7,16 @@
 namespace tavik {
 
 int eval_losers() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     int white_pieces = 0, black_pieces = 0;   // besides the king, pawns included
     int white_pawns = 0, black_pawns = 0;
     int white_passed = 0, black_passed = 0;
@@ -29,8 +32,8 @@ int eval_losers() {
                 ++white_pieces;
                 ++white_pawns;
                 s += losers_table[sq] + 4 * (board[sq + 12] == EMPTY) + 8 * r - 16;
-                bool backward = white_pawn_backward(pf, f, r);
-                bool isolated = white_pawn_isolated(pf, f, backward);
+                bool backward = wl[f + 1] > r && wl[f - 1] > r;
+                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
                 if (backward) s -= 8;
                 if (isolated) s -= 12;
                 if (bc[f] == 0) {
@@ -38,7 +41,7 @@ int eval_losers() {
                     if (isolated) s -= 8;
                 }
                 if (wc[f] > 1) s += 8 - 8 * wc[f];
-                if (white_pawn_passed(pf, f, r)) {
+                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 10 * r + 5;
                     if (r == 7) s += 50;
                     if (f == 1 || f == 8) s += 2 * r;
@@ -52,8 +55,8 @@ int eval_losers() {
                 ++black_pieces;
                 ++black_pawns;
                 s += -losers_table[sq] + 8 * r - 56 - 4 * (board[sq - 12] == EMPTY);
-                bool backward = black_pawn_backward(pf, f, r);
-                bool isolated = black_pawn_isolated(pf, f, backward);
+                bool backward = bh[f + 1] < r && bh[f - 1] < r;
+                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
                 if (backward) s += 8;
                 if (isolated) s += 12;
                 if (wc[f] == 0) {
@@ -61,7 +64,7 @@ int eval_losers() {
                     if (isolated) s += 8;
                 }
                 if (bc[f] > 1) s += 8 * bc[f] - 8;
-                if (black_pawn_passed(pf, f, r)) {
+                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s += 10 * r - 95;
                     if (r == 2) s -= 50;
                     if (f == 1 || f == 8) s += 2 * r - 18;

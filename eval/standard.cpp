@@ -169,13 +169,16 @@ int queen_undeveloped_penalty_black(int sq) {
 }  // namespace
 
 int eval_opening() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     int s = 0;
@@ -189,8 +192,8 @@ int eval_opening() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = white_pawn_backward(pf, f, r);
-                bool isolated = white_pawn_isolated(pf, f, backward);
+                bool backward = wl[f + 1] > r && wl[f - 1] > r;
+                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
                 if (backward && r != 2) s -= 3;
                 if (isolated) s -= 2;
                 if (bc[f] == 0) {
@@ -198,7 +201,7 @@ int eval_opening() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (white_pawn_passed(pf, f, r)) {
+                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 2 * p + 5;
                     if (!isolated) s += 10;
                 }
@@ -207,8 +210,8 @@ int eval_opening() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = black_pawn_backward(pf, f, r);
-                bool isolated = black_pawn_isolated(pf, f, backward);
+                bool backward = bh[f + 1] < r && bh[f - 1] < r;
+                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
                 if (backward && r != 7) s += 3;
                 if (isolated) s += 2;
                 if (wc[f] == 0) {
@@ -216,7 +219,7 @@ int eval_opening() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (black_pawn_passed(pf, f, r)) {
+                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s -= 2 * p + 5;
                     if (!isolated) s -= 10;
                 }
@@ -271,13 +274,16 @@ int eval_opening() {
 }
 
 int eval_middlegame() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -292,8 +298,8 @@ int eval_middlegame() {
             case WP: {
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = white_pawn_backward(pf, f, r);
-                bool isolated = white_pawn_isolated(pf, f, backward);
+                bool backward = wl[f + 1] > r && wl[f - 1] > r;
+                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
                 if (backward) s -= 5;
                 if (isolated) s -= 3;
                 s += tropism_pawn[king_distance(sq, bk)];
@@ -302,7 +308,7 @@ int eval_middlegame() {
                     if (isolated) s -= 8;
                 }
                 if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (white_pawn_passed(pf, f, r)) {
+                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 2 * p + 20;
                     if (!isolated) s += 10 + white_passed_neighbours(pf, f, r);
                 }
@@ -312,8 +318,8 @@ int eval_middlegame() {
             case BP: {
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = black_pawn_backward(pf, f, r);
-                bool isolated = black_pawn_isolated(pf, f, backward);
+                bool backward = bh[f + 1] < r && bh[f - 1] < r;
+                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
                 if (backward) s += 5;
                 if (isolated) s += 3;
                 s -= tropism_pawn[king_distance(sq, wk)];
@@ -322,7 +328,7 @@ int eval_middlegame() {
                     if (isolated) s += 8;
                 }
                 if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (black_pawn_passed(pf, f, r)) {
+                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s -= 2 * p + 20;
                     if (!isolated) s += black_passed_neighbours(pf, f, r) - 10;
                 }
@@ -397,13 +403,16 @@ int eval_middlegame() {
 }
 
 int eval_endgame() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     const int wk = white_king_square, bk = black_king_square;
     RookMemo white_rooks, black_rooks;
     SideCount white, black;
@@ -420,8 +429,8 @@ int eval_endgame() {
                 ++white.pawns;
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
-                bool backward = white_pawn_backward(pf, f, r);
-                bool isolated = white_pawn_isolated(pf, f, backward);
+                bool backward = wl[f + 1] > r && wl[f - 1] > r;
+                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
                 if (backward) s -= 8;
                 if (isolated) s -= 5;
                 if (bc[f] == 0) {
@@ -429,7 +438,7 @@ int eval_endgame() {
                     if (isolated) s -= 5;
                 }
                 if (wc[f] > 1) s += 3 - 3 * wc[f];
-                if (white_pawn_passed(pf, f, r)) {
+                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 3 * p + 30;
                     // The square rule: can the black king still catch the pawn?
                     int d = king_distance(bk, square_at(f - 1, 7));
@@ -444,8 +453,8 @@ int eval_endgame() {
                 ++black.pawns;
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
-                bool backward = black_pawn_backward(pf, f, r);
-                bool isolated = black_pawn_isolated(pf, f, backward);
+                bool backward = bh[f + 1] < r && bh[f - 1] < r;
+                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
                 if (backward) s += 8;
                 if (isolated) s += 5;
                 if (wc[f] == 0) {
@@ -453,7 +462,7 @@ int eval_endgame() {
                     if (isolated) s += 5;
                 }
                 if (bc[f] > 1) s += 3 * bc[f] - 3;
-                if (black_pawn_passed(pf, f, r)) {
+                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s -= 3 * p + 30;
                     int d = king_distance(wk, square_at(f - 1, 0));
                     if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;

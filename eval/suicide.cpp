@@ -46,13 +46,16 @@ int black_pawn_front(int s, int r) {
 }  // namespace
 
 int eval_suicide() {
-    int cached;
-    if (eval_cached(&cached)) return cached;
+    int cached, found = 0;
+    ecache_probe(&cached, &found);
+    if (found) return for_side_to_move(cached);
 
     PawnFiles pf;
     build_pawn_files(pf);
     const int* wc = pf.white_count;
     const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     BishopColours white_bishops, black_bishops;
     int s = material;
 
@@ -66,8 +69,8 @@ int eval_suicide() {
                 s += suicide_table[sq];
                 if (board[sq + 12] == EMPTY) s += 8;
                 s += white_pawn_front(sq, r);
-                bool backward = white_pawn_backward(pf, f, r);
-                bool isolated = white_pawn_isolated(pf, f, backward);
+                bool backward = wl[f + 1] > r && wl[f - 1] > r;
+                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
                 if (backward) s -= 8;
                 if (isolated) s -= 12;
                 if (bc[f] == 0) {
@@ -75,7 +78,7 @@ int eval_suicide() {
                     if (isolated) s -= 8;
                 }
                 if (wc[f] > 1) s += 15 - 15 * wc[f];
-                if (white_pawn_passed(pf, f, r)) {
+                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 3 * r + 24;
                     if (f == 1 || f == 8) s += 2 * r;
                     if (!isolated) s += 6;
@@ -87,8 +90,8 @@ int eval_suicide() {
                 s -= suicide_table[sq];
                 if (board[sq - 12] == EMPTY) s -= 8;
                 s += black_pawn_front(sq, r);
-                bool backward = black_pawn_backward(pf, f, r);
-                bool isolated = black_pawn_isolated(pf, f, backward);
+                bool backward = bh[f + 1] < r && bh[f - 1] < r;
+                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
                 if (backward) s += 8;
                 if (isolated) s += 12;
                 if (wc[f] == 0) {
@@ -96,7 +99,7 @@ int eval_suicide() {
                     if (isolated) s += 8;
                 }
                 if (bc[f] > 1) s += 15 * bc[f] - 15;
-                if (black_pawn_passed(pf, f, r)) {
+                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s += 3 * r - 51;
                     if (f == 1 || f == 8) s += 2 * r - 18;
                     if (!isolated) s -= 6;

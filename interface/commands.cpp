@@ -1,5 +1,4 @@
 // The command set: one fixed chain of tests, first match wins.
-#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -37,12 +36,10 @@ void count_paths(int depth) {
     }
     perft_depth = depth;
     perft_count = 0;
-    auto start = std::chrono::steady_clock::now();
+    ClockReading start = read_clock();
     perft(perft_depth);
     std::printf("Raw nodes for depth %d: %ld\n", perft_depth, perft_count);
-    auto centis = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start).count() / 10;
-    std::printf("Time : %.2f\n", centis * 0.01);
+    std::printf("Time : %.2f\n", centis_between(read_clock(), start) * 0.01);
 }
 
 void take_back(int half_moves) {

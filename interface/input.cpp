@@ -51,10 +51,6 @@ bool input_ready() {
     return r > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
-bool input_at_end() {
-    return input_ended && pushed_back == EOF && input_pos >= input_len;
-}
-
 int read_input_line(char* buffer, int size) {
     int length = 0, stored = 0;
     int c;

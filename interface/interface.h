@@ -74,7 +74,6 @@ inline FILE* learn_file[4];
 int input_getc();                       // next character, or EOF
 void input_ungetc(int c);               // push one character back
 bool input_ready();                     // a character can be read now without blocking
-bool input_at_end();                    // standard input has ended
 // Reads up to a newline; stores at most size-1 characters, drops the rest; returns the
 // number of characters of the whole line, or -1 at the end of input with nothing read.
 int read_input_line(char* buffer, int size);

@@ -1,6 +1,5 @@
 // The main loop: think when it is the engine's turn, wait for a line, play it or obey it.
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -11,11 +10,6 @@ namespace tavik {
 
 namespace {
 char input_line[INPUT_LINE_SIZE];
-
-int64_t wall_millis() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // Reads one line into input_line; the end of input ends the program as quit does.
 void read_line() {
@@ -67,9 +61,9 @@ bool move_is_played() {
 
 void engine_turn() {
     pondering = 0;
-    int64_t started = wall_millis();
+    ClockReading started = read_clock();
     Move m = find_best_move();
-    last_search_millis = wall_millis() - started;
+    last_search_millis = millis_between(read_clock(), started);
     last_search_nodes = nodes;
     ply = 0;
 

@@ -20,6 +20,10 @@ int centis_between(const ClockReading& now, const ClockReading& start) {
     return static_cast<int>((now.seconds - start.seconds) * 100 + (now.milliseconds - start.milliseconds) / 10);
 }
 
+long millis_between(const ClockReading& now, const ClockReading& start) {
+    return (now.seconds - start.seconds) * 1000 + (now.milliseconds - start.milliseconds);
+}
+
 namespace {
 
 void print_header(int score) {

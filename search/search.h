@@ -15,6 +15,7 @@ struct ClockReading {
 };
 ClockReading read_clock();
 int centis_between(const ClockReading& now, const ClockReading& start);
+long millis_between(const ClockReading& now, const ClockReading& start);   // for rates
 
 // ---- Search driver and time control.
 inline ClockReading search_start{};   // taken at every (re)start of find_best_move

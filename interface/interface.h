@@ -83,6 +83,11 @@ void startup();
 void read_config();
 void print_banner();
 [[noreturn]] void end_program(int status);
+#ifdef TAVIK_FUZZ
+struct ProgramEnd {   // what end_program throws in a fuzz build instead of leaving the process
+    int status;
+};
+#endif
 void main_loop();
 
 // ---- Game record and game control.

@@ -73,6 +73,10 @@ void end_program(int status) {
     }
     tt_free();
     ecache_free();
+#ifdef TAVIK_FUZZ
+    // A fuzz target runs many sessions in one process: the end of a session returns to it.
+    throw ProgramEnd{status};
+#endif
     std::exit(status);
 }
 

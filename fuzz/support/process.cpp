@@ -34,7 +34,10 @@ void prepare_process() {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavik-fuzz-XXXXXX").string();
+    // Files are written for nearly every input: memory is faster than a disk.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm"
+                                                                             : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tavik-fuzz-XXXXXX").string();
     if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
         std::perror("tavik fuzz: scratch folder");
         std::abort();

@@ -178,25 +178,26 @@ struct PhaseTerms {
     int left_file_empty;         // the file on the queen's side has no pawn of the side
     // Pieces.
     bool knight_tropism, rook_tropism, queen_tropism, queen_development;
-    const int* bishop_tropism;   // by king distance, or none
+    int bishop_tropism;          // 0 none, 1 the bishop's table by king distance, 2 the rook's
     int bishop_mobility, bishop_adjust;
     bool rook_pair_after_any;    // the opening compares every later rook with the first
     int rook_seventh, rook_seventh_pair, rook_open_pair;
-    const KingWeights* king;     // none in the endgame, whose king stands by a table
+    bool king_shelter;           // not in the endgame, whose king stands by a table
     bool counts;                 // pieces are counted for the terms after the walk
 };
 constexpr PhaseTerms kPhaseTerms[3] = {
     {true, 3, 2, 3, 5, 2, 2, 5, 10, false, false, 0,
-     true, false, true, true, tropism_bishop, 1, 0, true, 8, 0, 10, &kOpeningKing, false},
+     true, false, true, true, 1, 1, 0, true, 8, 0, 10, true, false},
     {false, 5, 3, 4, 8, 2, 2, 20, 10, true, true, 5,
-     true, true, true, false, tropism_rook, 1, 0, false, 8, 10, 12, &kMiddlegameKing, true},
+     true, true, true, false, 2, 1, 0, false, 8, 10, 12, true, true},
     {false, 8, 5, 3, 5, 3, 3, 30, 12, true, false, 7,
-     false, false, false, false, nullptr, 2, -15, false, 12, 10, 10, nullptr, true},
+     false, false, false, false, 0, 2, -15, false, 12, 10, 10, false, true},
 };
 
 template <int PHASE>
 int eval_phase() {
     constexpr PhaseTerms T = kPhaseTerms[PHASE];
+    constexpr const KingWeights& king_weights = PHASE == OPENING ? kOpeningKing : kMiddlegameKing;
     int cached, found = 0;
     ecache_probe(&cached, &found);
     if (found) return for_side_to_move(cached);
@@ -293,12 +294,14 @@ int eval_phase() {
             case WB:
                 if constexpr (T.counts) ++white.bishops;
                 s += 325 + std_bishop_table[sq] + T.bishop_mobility * diagonal_mobility(sq) + T.bishop_adjust;
-                if constexpr (T.bishop_tropism != nullptr) s += T.bishop_tropism[king_distance(sq, bk)];
+                if constexpr (T.bishop_tropism == 1) s += tropism_bishop[king_distance(sq, bk)];
+                if constexpr (T.bishop_tropism == 2) s += tropism_rook[king_distance(sq, bk)];
                 break;
             case BB:
                 if constexpr (T.counts) ++black.bishops;
                 s -= 325 + std_bishop_table[sq] + T.bishop_mobility * diagonal_mobility(sq) + T.bishop_adjust;
-                if constexpr (T.bishop_tropism != nullptr) s -= T.bishop_tropism[king_distance(sq, wk)];
+                if constexpr (T.bishop_tropism == 1) s -= tropism_bishop[king_distance(sq, wk)];
+                if constexpr (T.bishop_tropism == 2) s -= tropism_rook[king_distance(sq, wk)];
                 break;
             case WR: {
                 if constexpr (T.counts) ++white.rooks;
@@ -351,10 +354,10 @@ int eval_phase() {
                 if constexpr (T.queen_development) s += queen_undeveloped_penalty_black(sq);
                 break;
             case WK:
-                if constexpr (T.king != nullptr) s += white_king_terms(sq, pf, *T.king);
+                if constexpr (T.king_shelter) s += white_king_terms(sq, pf, king_weights);
                 break;
             case BK:
-                if constexpr (T.king != nullptr) s += black_king_terms(sq, pf, *T.king);
+                if constexpr (T.king_shelter) s += black_king_terms(sq, pf, king_weights);
                 break;
             default: break;
         }

@@ -14,6 +14,7 @@
 #include "eval/eval.h"
 #include "fuzz/support/fuzz_support.h"
 #include "interface/interface.h"
+#include "interface/partner.h"
 #include "proof/proof.h"
 #include "search/search.h"
 

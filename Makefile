@@ -5,7 +5,8 @@ ASAN_BUILD := build-asan
 DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
-.PHONY: all deps configure run test test-release test-sanitize bench bench-egtb clean
+.PHONY: all deps configure run test test-release test-sanitize bench bench-egtb clean \
+	fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tavik
@@ -32,7 +33,7 @@ configure:
 run: deps all
 	cd data && ../$(BUILD)/tavik
 
-test: deps test-release test-sanitize
+test: deps test-release test-sanitize fuzz-smoke
 
 test-release: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,4 +56,28 @@ bench-egtb: deps configure
 	$(BUILD)/bench_egtb
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# Fuzz targets (fuzz/*.cpp) under libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer,
+# in their own clang build. `make fuzz` runs each for FUZZ_SECONDS with FUZZ_JOBS processes
+# (FUZZ_TARGETS picks some); `make test` runs each briefly on its seed corpus.
+FUZZ_BUILD := build-fuzz
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev libgdbm-dev cmake make
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_TARGETS ?=
+
+fuzz-deps:
+	@$(MAKE) --no-print-directory deps DEB_PACKAGES="$(FUZZ_PACKAGES)"
+
+fuzz-build: fuzz-deps
+	@[ -f $(FUZZ_BUILD)/Makefile ] || cmake -S fuzz -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_COMPILER=clang++-14 || { rm -f $(FUZZ_BUILD)/CMakeCache.txt; exit 1; }
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+fuzz-smoke: fuzz-build
+	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) 1

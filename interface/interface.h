@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/position.h"
+#include "interface/partner.h"
 
 namespace tavik {
 
@@ -31,15 +32,6 @@ inline int pondering = 0;         // the running search has no time limit
 inline int analyze_mode = 0;
 inline int ponder_enabled = 1;
 inline int post = 0;              // thinking output on
-
-// ---- Bughouse state driven by the partner.
-inline int must_sit = 0;
-inline int sit_override = 1;
-inline int play_fast = 0;
-inline int partner_set = 0;
-inline int partner_sits_for_me = 0;
-inline int partner_dead = 0;
-inline int drop_mate_state[5];    // pawn..queen: last drop-mate watch result, or its count-down
 
 // ---- Time control (centiseconds unless named otherwise).
 inline long moves_per_tc = 40;    // 0 for a control without a move count

@@ -8,6 +8,7 @@
 #include "core/position.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
+#include "interface/partner.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -326,14 +327,16 @@ Move find_best_move() {
 
     // Search results are stored in the learning files here.
 
-    // A search on the opponent's time scores the opponent's position: its mate is no reason
-    // for the engine to sit.
+    // Mated whatever it plays, the engine waits for its partner's go. A search on the
+    // opponent's time scores the opponent's position: its mate is no reason to sit. While a go
+    // is in force the engine moves into the mate as told, and without a partner nobody could
+    // tell it to go, so it plays on.
     if (variant == BUGHOUSE && !pondering && S < -999900 && pn_move.target == 0) {
-        must_sit = 1;
+        if (partner_set && sit_override <= 0) must_sit = 1;
         if (S > -WIN) {
             if (partner_dead)
                 std::printf("tellics kibitz Both players dead...resigning...\ntellics resign\n");
-            else
+            else if (must_sit)
                 std::printf("tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n");
         }
     }

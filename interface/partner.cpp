@@ -247,9 +247,11 @@ void drop_mate_watch() {
     const int side = white_on_move ? 0 : 1;   // the engine's opponent
     const int in_check = side_in_check();
     int result[5] = {};
+    bool tested[5] = {};
     for (int k = 0; k < 5; ++k) {
         const int code = kWatchKinds[k] + side;
-        if (holdings[side][code] == 0 && drop_would_mate(side, code, in_check)) result[k] = DROP_MATES;
+        tested[k] = holdings[side][code] == 0;
+        if (tested[k] && drop_would_mate(side, code, in_check)) result[k] = DROP_MATES;
     }
 
     char warning[] = "---?";
@@ -260,10 +262,15 @@ void drop_mate_watch() {
     }
 
     // A type is safe again once three engine moves in a row found no mate with it; the
-    // count-down reaches 0 only then, and only once after each mating result.
+    // count-down reaches 0 only then, and only once after each mating result. A type the
+    // opponent already holds cannot be tested and keeps its state: it is not safe for that.
     bool any_safe_again = false;
     bool all_safe = true;
     for (int k = 0; k < 5; ++k) {
+        if (!tested[k]) {
+            if (drop_mate_state[k] > 0) all_safe = false;
+            continue;
+        }
         drop_mate_state[k] = result[k] == DROP_MATES ? DROP_MATES : drop_mate_state[k] - 1;
         if (drop_mate_state[k] == 0) {
             std::printf("tellics ptell %c doesn't mate me anymore\n", kWatchLetters[k]);

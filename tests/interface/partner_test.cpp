@@ -283,11 +283,25 @@ TEST(DropMateWatch, LeavesThePositionAsItWas) {
     EXPECT_TRUE(position_ok());
 }
 
+// The same cage with the White king gone: the king takes a queen on b7, and no drop mates.
+constexpr char kFreed[] = "k7/7p/p7/P7/8/2K5/3PP2P/8 w - - 0 1";
+
 TEST(DropMateWatch, APieceAlreadyHeldIsNotTested) {
     fresh_partner_state(BUGHOUSE, 0);
     set_bughouse(kCage, "holding [q] []");
     EXPECT_EQ(watch(), "");
-    EXPECT_EQ(drop_mate_state[4], -1);
+    EXPECT_EQ(drop_mate_state[4], 0);
+    EXPECT_EQ(drop_mate_state[3], -1);
+}
+
+// While the opponent holds the piece the watch cannot tell, so the piece is not called safe.
+TEST(DropMateWatch, APieceHeldByTheOpponentStaysAThreat) {
+    fresh_partner_state(BUGHOUSE, 0);
+    set_bughouse(kCage, "holding [] []");
+    EXPECT_EQ(watch(), "tellics ptell ---q\n");
+    parse_holdings("holding [q] []");
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(watch(), "") << k;
+    EXPECT_EQ(drop_mate_state[4], 3);
 }
 
 // Only drops of the piece count: a mate the opponent has on the board says nothing about
@@ -304,7 +318,7 @@ TEST(DropMateWatch, SafeAfterThreeMovesWithoutTheThreat) {
     fresh_partner_state(BUGHOUSE, 0);
     set_bughouse(kCage, "holding [] []");
     EXPECT_EQ(watch(), "tellics ptell ---q\n");
-    parse_holdings("holding [q] []");   // the queen is in the opponent's hand: no longer news
+    set_bughouse(kFreed, "holding [] []");
     EXPECT_EQ(watch(), "");
     EXPECT_EQ(watch(), "");
     EXPECT_EQ(watch(), "tellics ptell q doesn't mate me anymore\n");
@@ -316,9 +330,9 @@ TEST(DropMateWatch, ThreatBackWithinTheCountDownIsAnnouncedAgain) {
     fresh_partner_state(BUGHOUSE, 0);
     set_bughouse(kCage, "holding [] []");
     EXPECT_EQ(watch(), "tellics ptell ---q\n");
-    parse_holdings("holding [q] []");
+    set_bughouse(kFreed, "holding [] []");
     EXPECT_EQ(watch(), "");
-    parse_holdings("holding [] []");
+    set_bughouse(kCage, "holding [] []");
     EXPECT_EQ(watch(), "tellics ptell ---q\n");
     EXPECT_EQ(drop_mate_state[4], 3);
 }
@@ -330,7 +344,7 @@ TEST(DropMateWatch, APartnerWhoSatForTheEngineIsToldToGo) {
     partner_command("ptell i'll have to sit...(piece)");
     EXPECT_EQ(partner_sits_for_me, 1);
     EXPECT_EQ(play_fast, 1);
-    parse_holdings("holding [q] []");
+    set_bughouse(kFreed, "holding [] []");
     watch();
     watch();
     EXPECT_EQ(watch(), "tellics ptell q doesn't mate me anymore\ntellics ptell x\ntellics ptell go\n");

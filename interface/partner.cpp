@@ -8,7 +8,6 @@
 
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 #include "interface/partner.h"
 
 namespace tavik {

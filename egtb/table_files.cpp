@@ -1,6 +1,7 @@
 // The table files on disk: reading them whole and refusing damaged ones, and saving them
 // so that a failed write never leaves a broken table in place of a good one.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,8 +73,15 @@ bool egtb_valid_value(int v) {
 }
 
 int egtb_read_file(const char* name, int8_t* out, int bytes) {
-    FILE* file = std::fopen(name, "rb");
-    if (!file) return errno == ENOENT ? EGTB_FILE_MISSING : EGTB_FILE_UNREADABLE;
+    // Only a regular file: a FIFO under a table's name would hold up the search for ever.
+    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? EGTB_FILE_MISSING : EGTB_FILE_UNREADABLE;
+    struct stat st {};
+    FILE* file = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        close(fd);
+        return EGTB_FILE_UNREADABLE;
+    }
     size_t got = std::fread(out, 1, static_cast<size_t>(bytes), file);
     bool failed = std::ferror(file);
     bool longer = !failed && got == static_cast<size_t>(bytes) && std::fgetc(file) != EOF;

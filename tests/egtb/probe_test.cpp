@@ -1,5 +1,6 @@
 // Probing: square maps, colour swaps and symmetries, the cache, the files and their faults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -228,6 +229,15 @@ TEST_F(TableFiles, AnUnreadableFileIsUnknown) {
     place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
+}
+
+TEST_F(TableFiles, AFifoIsNotOpenedForReading) {
+    fs::create_directories("stb");
+    ASSERT_EQ(mkfifo("stb/NNB.bin", 0644), 0);   // opening it to read would wait for a writer
+    place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
 }

@@ -7,7 +7,7 @@
 
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
+#include "interface/partner.h"
 #include "search/search.h"
 
 namespace tavik {

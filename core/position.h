@@ -135,6 +135,10 @@ inline uint32_t holding_key = HOLD_KEY_BASE;   // printed as "HoldHash"
 // key_history[game_ply + ply] holds the key of the position at ply (index 1 = before half-move 1).
 inline uint32_t key_history[GAME_RECORD_SIZE + MAX_PLY + 2];
 
+// The game's first moves as text, 4 characters each, no separators: the text book's key.
+inline char opening_line[256];
+inline int opening_plies = 0;     // 40 or more stops appending; 50 keeps the books out
+
 // ---- Material tables.
 void set_material_table(int for_variant);   // copies the variant's table into material_value
 

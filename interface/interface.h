@@ -25,8 +25,6 @@ inline int game_result = RESULT_NONE;
 inline int game_ply = 0;          // half-moves in the game record
 inline Move game_moves[GAME_RECORD_SIZE];
 inline UndoRecord game_undo[GAME_RECORD_SIZE];
-inline char opening_line[256];    // first moves, 4 characters each: the text book's key
-inline int opening_plies = 0;     // 40 or more stops appending; 50 keeps the books out
 inline int pondering = 0;         // the running search has no time limit
 inline int analyze_mode = 0;
 inline int ponder_enabled = 1;
@@ -66,9 +64,6 @@ inline int perft_depth = 4;
 inline int last_ping = 0;
 inline int64_t last_search_millis = 0;  // wall time of the last engine search
 inline int64_t last_search_nodes = 0;
-
-// ---- Position learning files, one per variant group.
-inline FILE* learn_file[4];
 
 // ---- Input layer: unbuffered standard input with one character of push-back.
 int input_getc();                       // next character, or EOF

@@ -17,7 +17,14 @@ uint32_t random_state = 1;
 void seed_book_random() {
     using namespace std::chrono;
     auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    random_state = static_cast<uint32_t>(micros) ^ static_cast<uint32_t>(micros >> 32);
+    uint32_t h = static_cast<uint32_t>(micros) ^ static_cast<uint32_t>(micros >> 32);
+    // Neighbouring microseconds must not start the generator on neighbouring numbers.
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    random_state = h;
 }
 
 int book_random() {   // 0..32767

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "tests/e2e/engine_process.h"
 
@@ -30,8 +29,13 @@ TEST(Books, StartupNamesTheBookItFound) {
     fs::path dir = dir_with_books({"normal.opn"});
     auto session = e2e::run_session({"quit"}, dir);
     EXPECT_EQ(session.status, 0);
-    EXPECT_TRUE(std::regex_search(session.output, std::regex("Opening book normal\\.opn: [0-9]+ lines\\.\n")))
-        << session.output;
+    int lines = 0;
+    const size_t at = session.output.find("Opening book normal.opn: ");
+    ASSERT_NE(at, std::string::npos) << session.output;
+    char end[16] = "";
+    ASSERT_EQ(std::sscanf(session.output.c_str() + at, "Opening book normal.opn: %d lines%15[.\n]", &lines, end), 2);
+    EXPECT_STREQ(end, ".\n");
+    EXPECT_GE(lines, 100);
     EXPECT_EQ(session.output.find("No .OPN opening book found."), std::string::npos);
     fs::remove_all(dir);
 }
@@ -49,9 +53,8 @@ TEST(Books, NewGamesFromTheShippedBookVaryTheFirstMove) {
     EXPECT_EQ(session.status, 0);
     EXPECT_EQ(count_of(session.output, "(Book Move)\n"), games);
     std::map<std::string, int> first;
-    std::regex move_line("\nmove ([a-h][1-8][a-h][1-8])\n");
-    for (std::sregex_iterator it(session.output.begin(), session.output.end(), move_line), end; it != end; ++it)
-        ++first[(*it)[1]];
+    for (size_t at = session.output.find("\nmove "); at != std::string::npos; at = session.output.find("\nmove ", at + 1))
+        ++first[session.output.substr(at + 6, session.output.find('\n', at + 1) - at - 6)];
     int played = 0;
     for (const auto& [m, n] : first) played += n;
     EXPECT_EQ(played, games);

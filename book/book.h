@@ -10,6 +10,8 @@ namespace tavik {
 
 inline int book_move_count = 0;   // binary-book moves played this game
 inline int book_learning = 0;     // the result command adjusts the binary book (tavik.rc)
+inline long engine_rating = 2000;   // ratings from the rating command, for book learning
+inline long opponent_rating = 2000;
 
 // ---- Text books: lines of 4-character coordinate moves, each move with an optional mark.
 inline constexpr int BOOK_MAX_LINES = 4000;

@@ -14,7 +14,7 @@ uint32_t random_state = 1;
 
 // Seeded from the time of day to the microsecond: probes made within the same second (a quick
 // series of games) must not all make the same choice.
-void seed_book_random() {
+void seed_text_book_random() {
     using namespace std::chrono;
     auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     uint32_t h = static_cast<uint32_t>(micros) ^ static_cast<uint32_t>(micros >> 32);
@@ -27,7 +27,7 @@ void seed_book_random() {
     random_state = h;
 }
 
-int book_random() {   // 0..32767
+int text_book_random() {   // 0..32767
     random_state = random_state * 1103515245u + 12345u;
     return static_cast<int>((random_state >> 16) & 0x7fff);
 }
@@ -82,7 +82,7 @@ int load_text_book() { return load_text_book_file(text_book_name()); }
 
 int load_text_book_file(const char* path) {
     clear_text_book();
-    seed_book_random();
+    seed_text_book_random();
     FILE* f = std::fopen(path, "r");
     if (!f) return 0;
 
@@ -128,7 +128,7 @@ int load_text_book_file(const char* path) {
 }
 
 Move text_book_move() {
-    seed_book_random();
+    seed_text_book_random();
     Move legal[MOVE_LIST_SIZE];
     const int legal_count = legal_moves(legal);
 
@@ -158,7 +158,7 @@ Move text_book_move() {
     }
     if (count == 0) return Move{};
     std::printf("Book moves: %d\n", count);
-    return candidates[book_random() % count];
+    return candidates[text_book_random() % count];
 }
 
 }  // namespace tavik

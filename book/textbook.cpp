@@ -129,14 +129,14 @@ int load_text_book_file(const char* path) {
 
 Move text_book_move() {
     seed_text_book_random();
+    const int n = opening_plies;
+    if (n < 0 || n >= BOOK_MARKS_PER_LINE - 1) return Move{};
     Move legal[MOVE_LIST_SIZE];
     const int legal_count = legal_moves(legal);
 
-    static Move candidates[BOOK_MAX_LINES];
+    static Move candidates[BOOK_MAX_LINES];   // a line adds at most one: move texts are unique
     int count = 0;
     bool recommended = false;
-    const int n = opening_plies;
-    if (n < 0 || n >= BOOK_MARKS_PER_LINE - 1) return Move{};
 
     for (int line = 0; line < book_line_count; ++line) {
         const char* text = book_lines[line];
@@ -153,7 +153,8 @@ Move text_book_move() {
         for (int i = 0; i < legal_count; ++i) {
             char coord[8];
             move_to_coord(coord, legal[i]);
-            if (std::strncmp(coord, next, 4) == 0 && coord[4] == '\0') candidates[count++] = legal[i];
+            if (std::strncmp(coord, next, 4) == 0 && coord[4] == '\0' && count < BOOK_MAX_LINES)
+                candidates[count++] = legal[i];
         }
     }
     if (count == 0) return Move{};

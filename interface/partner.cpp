@@ -107,7 +107,7 @@ void revert_request() {
 constexpr int kWatchKinds[5] = {WP, WN, WB, WR, WQ};
 constexpr char kWatchLetters[] = "pnbrq";
 
-// The engine, to move after `mover`'s move, has a legal reply.
+// The side to move (the engine, after the opponent's drop) has a legal move.
 bool engine_can_reply() {
     Move replies[MOVE_LIST_SIZE];
     const int in_check = side_in_check();

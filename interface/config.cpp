@@ -155,6 +155,28 @@ void refuse_unfit_sizes() {
     }
 }
 
+// Each table may fit alone and the three still not beside each other: while together they
+// pass half the memory, the largest gives way to its default.
+void refuse_unfit_total() {
+    const unsigned long long half = half_the_memory();
+    if (!half) return;
+    for (;;) {
+        unsigned long long total = 0, largest_bytes = 0;
+        const Setting* largest = nullptr;
+        for (const Setting& s : kSettings) {
+            if (!s.entry_bytes) continue;
+            const unsigned long long bytes = static_cast<unsigned long long>(*s.whole) * s.entry_bytes;
+            total += bytes;
+            if (bytes > largest_bytes) largest = &s, largest_bytes = bytes;
+        }
+        if (total <= half || !largest || *largest->whole == largest->whole_default) return;
+        std::printf("tavik.rc: the tables together take %llu bytes, more than half of this machine's "
+                    "memory (%llu); %s %d gives way to %d.\n",
+                    total, half, largest->name, *largest->whole, largest->whole_default);
+        *largest->whole = largest->whole_default;
+    }
+}
+
 // What kind of thing a path is when it is no regular file.
 const char* kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "a directory";
@@ -200,6 +222,7 @@ void read_config() {
             std::printf("tavik.rc ends after %d of %d value lines; the rest keep their defaults.\n",
                         found, VALUE_LINES);
         refuse_unfit_sizes();
+        refuse_unfit_total();
     }
 
     eval_tables_setup();

@@ -165,10 +165,9 @@ void start_engine() {
     variant = NORMAL;
     set_material_table(NORMAL);
     load_text_book();
-    // The learning files stay as the first start-up made them; their handles are reopened.
-    for (FILE*& f : learn_file) f = nullptr;
-    static const char* const kLearnFiles[4] = {"standard.lrn", "bug.lrn", "suicide.lrn", "losers.lrn"};
-    for (int i = 0; i < 4; ++i) learn_file[i] = std::fopen(kLearnFiles[i], "rb+");
+    // Each session starts with empty learning files, as in a new folder: what one session
+    // learned must not steer the next.
+    for (int i = 0; i < 4; ++i) learn_file[i] = std::fopen(learn_file_name(i), "wb+");
     print_banner();
     reset_position();
     compute_keys();

@@ -278,8 +278,10 @@ TEST_F(ConfigTest, SizesBeyondHalfTheMemoryAreRefused) {
         EXPECT_EQ(*(c.line == 0 ? &tt_size : c.line == 1 ? &ecache_size : &pn_node_pool), c.fallback);
     }
     EXPECT_GT(tried, 0);
-    // The node pool is taken only when a proof search runs, so its limit itself can be read.
-    long long pool_limit = entries_in_half_the_memory(44);
+    // The node pool is taken only when a proof search runs, so its limit itself can be read:
+    // the most that half the memory holds beside the other two tables.
+    const long long beside = 1000LL * (2 * sizeof(TTEntry) + sizeof(QHashEntry)) + 500LL * sizeof(ECacheEntry);
+    long long pool_limit = (entries_in_half_the_memory(1) - beside) / 44;
     if (pool_limit < INT_MAX) {
         std::vector<std::string> settings = kCustomSettings;
         settings[2] = std::to_string(pool_limit);
@@ -288,6 +290,26 @@ TEST_F(ConfigTest, SizesBeyondHalfTheMemoryAreRefused) {
         EXPECT_EQ(out.find("tavik.rc:"), std::string::npos) << out;
         EXPECT_EQ(pn_node_pool, pool_limit);
     }
+}
+
+// Sizes that fit one by one can still not fit together: the largest table gives way.
+TEST_F(ConfigTest, TablesThatTogetherPassHalfTheMemoryAreRefused) {
+    const long long cache = entries_in_half_the_memory(sizeof(ECacheEntry)) * 7 / 10;
+    const long long pool = entries_in_half_the_memory(44) * 4 / 10;
+    if (cache >= INT_MAX || pool >= INT_MAX) GTEST_SKIP() << "no int is large enough on this machine";
+    std::vector<std::string> settings = kCustomSettings;
+    settings[1] = std::to_string(cache);
+    settings[2] = std::to_string(pool);
+    std::string text = file_text(settings, custom_rows());
+    std::string out = read_with(&text);
+    const std::string expected = "more than half of this machine's memory (" +
+                                 std::to_string(entries_in_half_the_memory(1)) + "); ecache_size " +
+                                 std::to_string(cache) + " gives way to 200000.\n";
+    EXPECT_EQ(out.rfind("tavik.rc: the tables together take ", 0), 0u) << out;
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+    EXPECT_EQ(ecache_size, 200000);
+    EXPECT_EQ(pn_node_pool, pool);   // what is left fits
+    EXPECT_EQ(tt_size, 1000);
 }
 
 // Anything but a regular file is not read: a FIFO or a device would block or never end.

@@ -28,6 +28,7 @@ for t in "${targets[@]}"; do
   done
   case "$t" in
     *_session) args+=(-max_len=512) ;;   # longer sessions add searches, not new paths
+    text_book) args+=(-max_len=768) ;;   # a dozen lines; more only lengthen every probe
     *) args+=(-max_len=2048) ;;
   esac
   if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs"); fi

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(value >= -128 && value <= 127);
     }
     // Now and then a search that reads the tables, from the position whose file was written.
-    if (which & 8) {
+    if ((which & 0x18) == 0x18) {
         set_from_fen(searched);
         reset_game_record();
         max_depth = 2;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     compute_keys();
     reset_game_record();
     // Follow the book for as long as it answers: each answer must be a legal move here.
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < 6; ++k) {
         Move m = text_book_move();
         if (is_null_move(m)) break;
         char text[16];

@@ -5,12 +5,12 @@
 #include <cstdio>
 
 #include "core/position.h"
+#include "interface/input.h"
 
 namespace tavik {
 
 inline constexpr char ENGINE_NAME[] = "Tavik";
 inline constexpr char ENGINE_VERSION[] = "11.2.Quendral";
-inline constexpr int INPUT_LINE_SIZE = 256;
 
 enum GameResult : int {
     RESULT_NONE = 0, RESULT_DRAW = 1, RESULT_BLACK_MATES = 2, RESULT_WHITE_MATES = 3,
@@ -52,8 +52,6 @@ inline int fixed_time = 0;        // fixed time per move, 0 = use the clock
 inline int time_bank = 0;
 inline int pn_time_limit = 0;
 inline int max_depth = 40;
-inline long engine_rating = 2000;
-inline long opponent_rating = 2000;
 
 // ---- Main-loop state.
 inline int board_display = 1;
@@ -69,14 +67,6 @@ inline int64_t last_search_nodes = 0;
 
 // ---- Position learning files, one per variant group.
 inline FILE* learn_file[4];
-
-// ---- Input layer: unbuffered standard input with one character of push-back.
-int input_getc();                       // next character, or EOF
-void input_ungetc(int c);               // push one character back
-bool input_ready();                     // a character can be read now without blocking
-// Reads up to a newline; stores at most size-1 characters, drops the rest; returns the
-// number of characters of the whole line, or -1 at the end of input with nothing read.
-int read_input_line(char* buffer, int size);
 
 // ---- Start-up and main loop.
 void startup();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "book/book.h"
 #include "core/position.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
@@ -267,6 +268,16 @@ Move find_best_move() {
         }
 
         // The opening books answer here, on the first start only, before any table is touched.
+        if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
+            Move book = binbook_move();
+            if (book.target != 0) {
+                char san[8];
+                move_to_san(san, book);
+                std::printf("0 0 0 0 %s (Book Move)\n", san);
+                bank_time(increment * 100LL);
+                return book;
+            }
+        }
 
         update_game_phase();
         print_phase();

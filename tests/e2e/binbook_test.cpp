@@ -193,6 +193,7 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         std::vector<std::string> lines;
         const char* message;
         int status;
+        const char* then = "";   // follows the message, perhaps after a line of the sanitizer's
     };
     const Case cases[] = {
         {"PgnMissing", {"force", "book", "nothere.pgn"}, "\nName of PGN book: PGN book not found!\n", 1},
@@ -206,7 +207,7 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         {"KeyCacheSizeZero", build_lines("openings.pgn", "0") + std::vector<std::string>{"ping 1"},
          "Error (KeyCache size must be a positive number of bytes): 0\n", 0},
         {"KeyCacheTooLarge", build_lines("openings.pgn", "4611686018427387904"),
-         "Freeing hash and eval cache\nAllocating keycache\nNot enough RAM!\n", 1},
+         "Allocating keycache\n", 1, "Not enough RAM!\n"},
         {"BookCannotBeCreated", build_lines("openings.pgn", "1000"), "\nName of PGN book: Error opening binbook.\n", 1},
     };
     // The sanitizer's allocator must answer a refused allocation as the C library does.
@@ -229,6 +230,7 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         auto session = e2e::run_session(lines, dir.path);
         EXPECT_EQ(session.status, c.status) << c.name << "\n" << session.output;
         EXPECT_NE(session.output.find(c.message), std::string::npos) << c.name << "\n" << session.output;
+        EXPECT_NE(session.output.find(c.then, session.output.find(c.message)), std::string::npos) << c.name;
         if (c.status == 0) {
             // Play goes on after the message.
             EXPECT_NE(session.output.find("pong 1\n", session.output.find(c.message)), std::string::npos) << c.name;

@@ -8,7 +8,6 @@
 #include "book/binbook_db.h"
 #include "book/book.h"
 #include "core/position.h"
-#include "search/search.h"
 
 namespace tavik {
 

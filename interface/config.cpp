@@ -149,8 +149,8 @@ void read_config() {
     }
 
     eval_tables_setup();
-    tt_alloc();
-    ecache_alloc();
+    // Without its tables the engine cannot play: the start-up ends here.
+    if (!tt_alloc() || !ecache_alloc()) end_program(1);
 }
 
 }  // namespace tavik

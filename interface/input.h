@@ -1,5 +1,5 @@
 // The input layer: unbuffered standard input with one character of push-back. The search
-// polls it and the interactive tools read their answers through it.
+// polls it for interruptions; the main loop reads its lines.
 #pragma once
 
 namespace tavik {

@@ -8,7 +8,7 @@
 #include "book/book.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
+#include "interface/partner.h"
 #include "search/search.h"
 
 namespace tavik {

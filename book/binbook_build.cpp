@@ -43,6 +43,15 @@ bool count_position(Builder& b) {
     return stored == 0;
 }
 
+// The square a move text names last (e4 in Nxe4, e8 in e8=Q), or 0 for castling and for text
+// without a square. Only moves to that square can have that text.
+int named_target(const char* text) {
+    int target = 0;
+    for (const char* p = text; p[0] && p[1]; ++p)
+        if (p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8') target = square_from_text(p[0], p[1]);
+    return target;
+}
+
 // Plays the move the PGN text names. Marks after a move (check, mate, "!" and "?") are not
 // part of its name, and writers differ in whether they put them.
 bool play_pgn_move(const char* token, long game) {
@@ -54,7 +63,9 @@ bool play_pgn_move(const char* token, long game) {
     generate_moves(list);
     const int count = gen_count;
     const int in_check = side_in_check();
+    const int target = named_target(wanted);
     for (int i = 0; i < count; ++i) {
+        if (target ? list[i].target != target : !list[i].castled) continue;
         char san[8];
         move_to_san(san, list[i]);
         strip_move_marks(san);

@@ -2,6 +2,7 @@
 // moves it gives, learning from the result command, and files that are missing or damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -138,6 +139,20 @@ TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
         << second;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(BinBook, UnderTheProtocolTheBookMoveIsAnnounced) {
+    BookDir dir;
+    build_book(dir);
+    auto session = e2e::run_session({"xboard", "protover 2", "new", "variant normal", "go", "ping 1", "quit"}, dir.path);
+    EXPECT_EQ(session.status, 0);
+    // The book line comes first, then the statistics, then the move for the interface.
+    const size_t e4 = session.output.find("0 0 0 0 e4 (Book Move)\n");
+    const size_t d4 = session.output.find("0 0 0 0 d4 (Book Move)\n");
+    ASSERT_TRUE((e4 == std::string::npos) != (d4 == std::string::npos)) << session.output;
+    EXPECT_NE(session.output.find(e4 != std::string::npos ? "\nmove e2e4\n" : "\nmove d2d4\n", std::min(e4, d4)),
+              std::string::npos)
+        << session.output;
 }
 
 TEST(BinBook, AMoveThatWouldRepeatKeepsTheBooksOutForTheGame) {

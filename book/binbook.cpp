@@ -65,7 +65,11 @@ GDBM_FILE open_binbook(const char* name, int flags, int mode) {
 bool fetch_book_entry(GDBM_FILE db, uint32_t key, BookEntry* entry) {
     unsigned char k[4];
     encode(key, k);
-    datum found = gdbm_fetch(db, datum{reinterpret_cast<char*>(k), 4});
+    return fetch_book_value(db, datum{reinterpret_cast<char*>(k), 4}, entry);
+}
+
+bool fetch_book_value(GDBM_FILE db, datum key, BookEntry* entry) {
+    datum found = gdbm_fetch(db, key);
     if (!found.dptr) return false;
     // A value of another size is no record of ours.
     bool ok = found.dsize == 8;

@@ -163,11 +163,8 @@ long weed_binbook(GDBM_FILE db) {
             // The walk goes on from the next key, which must be taken before this one goes.
             datum next = gdbm_nextkey(db, key);
             ++walked;
-            uint32_t k = 0;
-            if (key.dsize == 4)
-                for (int i = 0; i < 4; ++i) k |= static_cast<uint32_t>(static_cast<unsigned char>(key.dptr[i])) << (8 * i);
             BookEntry entry;
-            if (key.dsize == 4 && fetch_book_entry(db, k, &entry) && entry.played < 3) {
+            if (fetch_book_value(db, key, &entry) && entry.played < 3) {
                 if (gdbm_delete(db, key) != 0) {
                     std::free(key.dptr);
                     std::free(next.dptr);

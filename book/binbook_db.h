@@ -23,6 +23,7 @@ uint32_t binbook_key();
 // message of its own, so that a damaged book is not mistaken for a missing one.
 GDBM_FILE open_binbook(const char* name, int flags, int mode = 0664);
 bool fetch_book_entry(GDBM_FILE db, uint32_t key, BookEntry* entry);
+bool fetch_book_value(GDBM_FILE db, datum key, BookEntry* entry);   // key as gdbm holds it
 // gdbm_store's result: 0 stored, 1 the key exists (GDBM_INSERT), -1 failed.
 int store_book_entry(GDBM_FILE db, uint32_t key, const BookEntry& entry, int flag);
 

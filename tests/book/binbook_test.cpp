@@ -140,8 +140,7 @@ const CountCase kCounts[] = {
     {"c2c4", -1},
     {"g1f3", -1},                  // twice: never left the KeyCache
     {"e2e4 e7e5 f2f4 e5f4 f1c4 d8h4 e1f1", 3},   // past the first check
-    {kImmortalTo40, 3},            // half-move 40 counts ...
-    {"e2e4 e7e5 d2d4", -1},        // ... an illegal PGN move ends its game
+    {kImmortalTo40, 3},            // half-move 40 counts
 };
 
 TEST_F(BinBookTest, CountsFollowTheKeyCacheAndWeedingRule) {

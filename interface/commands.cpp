@@ -215,11 +215,17 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "buildegtb", 9)) {
+        if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
+        bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
         variant = SUICIDE;
         egtb_build();
+        if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
+        else if (had_pieces) std::printf("The board is now empty.\n");
+        else if (new_variant) std::printf("The variant is now suicide.\n");
         return;
     }
     if (prefix(line, "lookup", 6)) {
+        if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
         variant = SUICIDE;
         std::printf("Value : %d\n", egtb_probe(white_on_move));
         return;

@@ -68,6 +68,8 @@ bool play_pgn_move(const char* token, long game) {
         if (target ? list[i].target != target : !list[i].castled) continue;
         char san[8];
         move_to_san(san, list[i]);
+        // "illg" is what the notation writes for a move that is not legal, not its name.
+        if (std::strcmp(san, "illg") == 0) continue;
         strip_move_marks(san);
         if (std::strcmp(san, wanted) != 0) continue;
         make_move(list, i);

@@ -181,6 +181,24 @@ TEST_F(BinBookTest, ASharedBucketLetsPositionsInEarly) {
     EXPECT_EQ(played_after("nbook.bin", "e2e4 e7e5 f2f4"), 5);
 }
 
+// A token names a legal move or nothing: the text the notation gives illegal moves is no name.
+TEST_F(BinBookTest, OnlyLegalMovesHaveNames) {
+    std::FILE* pgn = std::tmpfile();
+    std::fputs("1. e4 e5 2. Ke2 illg 3. Kd3 *\n", pgn);
+    std::rewind(pgn);
+    GDBM_FILE db = open_binbook("nbook.bin", GDBM_NEWDB);
+    ASSERT_NE(db, nullptr);
+    unsigned char keycache[16] = {};
+    testing::internal::CaptureStdout();
+    BuildTally tally = count_pgn_games(pgn, db, keycache, sizeof keycache);
+    std::string out = testing::internal::GetCapturedStdout();
+    gdbm_close(db);
+    std::fclose(pgn);
+    new_position();
+    EXPECT_EQ(out, ".No move match! -illg-\n");
+    EXPECT_EQ(tally.positions, 3);
+}
+
 TEST_F(BinBookTest, TheBookMoveIsACountedCandidate) {
     count_fixture("nbook.bin", 1000003, true);
     for (int probe = 0; probe < 5; ++probe) {

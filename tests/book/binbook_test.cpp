@@ -184,7 +184,8 @@ TEST_F(BinBookTest, ASharedBucketLetsPositionsInEarly) {
 // A token names a legal move or nothing: the text the notation gives illegal moves is no name.
 TEST_F(BinBookTest, OnlyLegalMovesHaveNames) {
     std::FILE* pgn = std::tmpfile();
-    std::fputs("1. e4 e5 2. Ke2 illg 3. Kd3 *\n", pgn);
+    // Black is in check: most of its moves are not legal.
+    std::fputs("1. e4 d5 2. Bb5+ illg 3. Kd3 *\n", pgn);
     std::rewind(pgn);
     GDBM_FILE db = open_binbook("nbook.bin", GDBM_NEWDB);
     ASSERT_NE(db, nullptr);

@@ -347,14 +347,16 @@ Move find_best_move() {
         variant != BUGHOUSE && root_best_index >= 0)
         learn_store(S, root_best_index, depth_reached);
 
-    // A search on the opponent's time scores the opponent's position: its mate is no reason
-    // for the engine to sit.
+    // Mated whatever it plays, the engine waits for its partner's go. A search on the
+    // opponent's time scores the opponent's position: its mate is no reason to sit. While a go
+    // is in force the engine moves into the mate as told, and without a partner nobody could
+    // tell it to go, so it plays on.
     if (variant == BUGHOUSE && !pondering && S < -999900 && pn_move.target == 0) {
-        must_sit = 1;
+        if (partner_set && sit_override <= 0) must_sit = 1;
         if (S > -WIN) {
             if (partner_dead)
                 std::printf("tellics kibitz Both players dead...resigning...\ntellics resign\n");
-            else
+            else if (must_sit)
                 std::printf("tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n");
         }
     }

@@ -140,7 +140,15 @@ void handle_command(char* line) {
     }
     if (prefix(line, "holding", 7)) return parse_holdings(line);
     if (prefix(line, "variant", 7)) return set_variant_from_line(line);
-    if (prefix(line, "analyzecm", 9)) return not_available(line);
+    if (prefix(line, "analyzecm", 9)) {
+        analyze_mode = 1;
+        pondering = 1;
+        std::printf("searchcheckmate_root(100)\n");
+        searchcheckmate_root(100);
+        std::printf("searchcheckmate_root() end\n");
+        ply = 0;
+        return;
+    }
     if (prefix(line, "analyze", 7)) {
         analyze_mode = 1;
         pondering = 1;
@@ -169,7 +177,7 @@ void handle_command(char* line) {
     if (edit_mode && edit_mode_line(line)) return;
     if (prefix(line, "partner", 7) || prefix(line, "$partner", 8) || prefix(line, "ptell", 5))
         return not_available(line);
-    if (prefix(line, "test", 4)) return not_available(line);
+    if (prefix(line, "test", 4)) return run_epd_suite();
     if (prefix(line, "st", 2)) {
         read_int(at(line, 3), &fixed_time);
         long long centis = static_cast<long long>(fixed_time) * 100;
@@ -177,7 +185,8 @@ void handle_command(char* line) {
         fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
         return;
     }
-    if (prefix(line, "book", 4) || prefix(line, "speed", 5)) return not_available(line);
+    if (prefix(line, "book", 4)) return not_available(line);
+    if (prefix(line, "speed", 5)) return speed_test();
     if (prefix(line, "result", 6)) {
         // Only learning answers a result, and the binary book it learns in is not built yet.
         const char* text = at(line, 7);

@@ -128,6 +128,7 @@ Move searchcheckmate_root(int max_depth) {
         }
 
         if (checkmate_stopped) {
+            std::printf("\n");
             ply = 0;
             return completed;
         }

@@ -1,0 +1,140 @@
+// The test and diagnostic commands driven through the binary: analyzecm, test and speed.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/engine_process.h"
+
+namespace {
+
+using e2e::Engine;
+
+// Texts that must appear in this order.
+void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
+    size_t at = 0;
+    for (const auto& t : texts) {
+        size_t found = out.find(t, at);
+        ASSERT_NE(found, std::string::npos) << "missing \"" << t << "\" after offset " << at << " in:\n" << out;
+        at = found + t.size();
+    }
+}
+
+size_t count_of(const std::string& out, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+    return n;
+}
+
+const std::string kSuites = std::string(TAVIK_SOURCE_DIR) + "/tests/e2e/suites/";
+
+TEST(Analyzecm, MateInOneEndsAtTheFirstDepth) {
+    auto s = e2e::run_session({"d", "force", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "analyzecm",
+                               "exit", "perft 1"});
+    EXPECT_EQ(s.status, 0);
+    expect_in_order(s.output, {"searchcheckmate_root(100)\n\n Searching depth 2",
+                               "\nRoot Now searching only checkmate on depth < 1.",
+                               "\n Best move is a1a8 with score 999999.\nsearchcheckmate_root() end\n",
+                               "Raw nodes for depth 1: 20\n"});   // the position is as it was
+    EXPECT_EQ(count_of(s.output, "Searching depth"), 1u);
+}
+
+TEST(Analyzecm, WithoutACheckSaysSo) {
+    auto s = e2e::run_session({"d", "force", "setboard 7k/8/8/8/8/8/8/K7 w - - 0 1", "analyzecm"});
+    expect_in_order(s.output, {"\n Searching depth 2\n No move gives check: no checkmate to search.\n"
+                               "searchcheckmate_root() end\n"});
+}
+
+// Queen against queen gives checks for ever but no mate: only a typed line ends the search,
+// and that line is then handled as usual.
+TEST(Analyzecm, StopsOnATypedLineAndKeepsIt) {
+    for (bool protocol : {false, true}) {
+        Engine engine;
+        if (protocol) engine.send("xboard");
+        engine.send("d");
+        engine.send("force");
+        engine.send("setboard 3qk3/8/8/8/8/8/8/3QK3 w - - 0 1");
+        engine.send("analyzecm");
+        engine.wait_for("\n Searching depth 6");
+        engine.send("ping 9");
+        engine.wait_for("searchcheckmate_root() end\n");
+        engine.wait_for("pong 9\n");
+        engine.send("exit");
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0) << (protocol ? "xboard" : "console");
+    }
+}
+
+// One block per position: the board, the previous search time, the engine's statistics, the
+// material line, a blank line, the verdict and the running count.
+const std::regex kPositionBlock(
+    "\\+----\\+[^]*?Time: \\d+\\.\\d{6}\n[^]*?"
+    "\nNodes: \\d+ \\(\\d+\\.\\d\\d% qnodes\\)\nNPS: (\\d+|N/A)\n"
+    "ECacheProbes : \\d+   ECacheHits : \\d+   HitRate : [\\d.]+%\n"
+    "TTStores : \\d+ TTProbes : \\d+   TTHits : \\d+   HitRate : [\\d.]+%\n"
+    "NTries : \\d+  NCuts : \\d+  CutRate : [\\d.]+%  TExt: \\d+\n"
+    "Check extensions: \\d+  Razor drops : \\d+  Razor Material : \\d+\n"
+    "EGTB Hits: \\d+  EGTB Probes: \\d+  Efficiency: +[\\d.]+%\n"
+    "Move ordering : [\\d.]+%\n"
+    "Material score: -?\\d+   Eval : -?\\d+\n\n"
+    "(No best-move or avoid-move found!)?Solution (not )?found\\.\nSolved: \\d+/\\d+\n");
+
+TEST(EpdSuite, JudgesEveryLineAndCountsTheSolved) {
+    Engine engine;
+    for (const char* line : {"d", "force", "sd 4", "test"}) engine.send(line);
+    engine.send(kSuites + "judging.epd");
+    engine.send("1");
+    engine.send("perft 1");
+    std::string out = engine.wait_for("Raw nodes for depth 1: ");
+    out += engine.wait_for("\n");
+
+    expect_in_order(out, {"\nName of EPD testsuite: ", "\nTime per move (s): ", "\n", "Time: 0.000000\n",
+                          "Solution found.\nSolved: 1/1\n",
+                          "Solution not found.\nSolved: 1/2\n",
+                          "Solution not found.\nSolved: 1/3\n",
+                          "Solution found.\nSolved: 2/4\n",
+                          "No best-move or avoid-move found!Solution not found.\nSolved: 2/5\n\n",
+                          // The last position stays: Black's king and two pawns, two moves each.
+                          "Raw nodes for depth 1: 9\n"});
+    EXPECT_EQ(count_of(out, "Solved: "), 5u);   // the blank line is no position
+    auto blocks = std::sregex_iterator(out.begin(), out.end(), kPositionBlock);
+    EXPECT_EQ(std::distance(blocks, std::sregex_iterator()), 5);
+
+    // The suite's time per position stays in force.
+    engine.send("go");
+    engine.wait_for("Time for move : 100\n");
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(EpdSuite, FileThatCannotBeOpenedIsOneLine) {
+    auto s = e2e::run_session({"test", "no-such-suite.epd", "1", "ping 3"});
+    expect_in_order(s.output, {"\nName of EPD testsuite: \nTime per move (s): \n"
+                               "Error (cannot open the EPD file): no-such-suite.epd\n",
+                               "pong 3\n"});
+    EXPECT_EQ(s.output.find("Solved"), std::string::npos);
+}
+
+TEST(EpdSuite, EmptyFileSearchesNothing) {
+    Engine engine;
+    { std::ofstream(engine.dir() / "empty.epd"); }
+    for (const char* line : {"d", "test", "empty.epd", "1", "ping 3"}) engine.send(line);
+    std::string out = engine.wait_for("pong 3\n");
+    EXPECT_NE(out.find("\nTime per move (s): \n\nTavik: "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Solved"), std::string::npos);
+    EXPECT_EQ(out.find("Error"), std::string::npos);
+}
+
+const std::regex kSpeedLines(
+    "Movegen speed: [1-9]\\d*/s\nMake\\+unmake speed: [1-9]\\d*/s\n"
+    "Movecycle speed: [1-9]\\d*/s\nEval speed: [1-9]\\d*/s\n");
+
+TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
+    // A game was under way: after the test position is set up there is nothing to take back.
+    auto s = e2e::run_session({"force", "e2e4", "speed", "undo", "perft 1"}, {});
+    EXPECT_TRUE(std::regex_search(s.output, kSpeedLines)) << s.output;
+    expect_in_order(s.output, {"Eval speed: ", "Move number : 0\n", "Raw nodes for depth 1: 38\n"});
+}
+
+}  // namespace

@@ -130,7 +130,16 @@ const std::regex kSpeedLines(
     "Movegen speed: [1-9]\\d*/s\nMake\\+unmake speed: [1-9]\\d*/s\n"
     "Movecycle speed: [1-9]\\d*/s\nEval speed: [1-9]\\d*/s\n");
 
+// The full counts take several seconds in the optimised build and over a minute under the
+// sanitizers, where the unit test of the same loops at small counts stands in.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kFullSpeedTestAffordable = false;
+#else
+constexpr bool kFullSpeedTestAffordable = true;
+#endif
+
 TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
+    if (!kFullSpeedTestAffordable) GTEST_SKIP() << "the full counts are too slow under the sanitizers";
     // A game was under way: after the test position is set up there is nothing to take back.
     auto s = e2e::run_session({"force", "e2e4", "speed", "undo", "perft 1"}, {});
     EXPECT_TRUE(std::regex_search(s.output, kSpeedLines)) << s.output;

@@ -70,8 +70,11 @@ void engine_turn() {
     if (must_sit && sit_override == 0) return;
     if (!move_is_played()) return print_result_line();
     // A search stopped before it finished any root move has nothing to play; the line that
-    // stopped it is read next.
-    if (is_null_move(m) && game_result == RESULT_NONE) return;
+    // stopped it is read next. Auto play reads no line and would only search again: it ends.
+    if (is_null_move(m) && game_result == RESULT_NONE) {
+        auto_mode = 0;
+        return;
+    }
 
     char text[8];
     move_to_coord(text, m);

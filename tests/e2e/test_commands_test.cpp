@@ -66,6 +66,21 @@ TEST(Analyzecm, StopsOnATypedLineAndKeepsIt) {
     }
 }
 
+// analyzecm leaves analysis on, as analyze does: auto play then meets a search that gives way
+// to the waiting line, and must read that line instead of searching again for ever.
+TEST(Analyzecm, AutoPlayDuringTheAnalysisReadsTheNextLine) {
+    Engine engine;
+    for (const char* line : {"xboard", "protover 2", "setboard 6k1/5ppp/8/8/8/8/5PPP/R5K1 w - - 0 1", "analyzecm"})
+        engine.send(line);
+    engine.wait_for("searchcheckmate_root() end\n");
+    engine.send("sd 1");
+    engine.send("auto");
+    engine.send("ping 5");
+    engine.wait_for("pong 5\n");
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 // One block per position: the board, the previous search time, the engine's statistics, the
 // material line, a blank line, the verdict and the running count.
 const std::regex kPositionBlock(

@@ -353,10 +353,11 @@ private:
             return;
         }
         if (roll < 61) {
-            // A tool and the lines it reads go in one piece, so that no chunk ends between them and
-            // the chunk's ping is never read as a tool's answer. The suite runner reads two lines.
+            // Not book: it ends the program with status 1 when its PGN file is missing. A tool and
+            // the lines it reads go in one piece, so that no chunk ends between them and the
+            // chunk's ping is never read as a tool's answer. The suite runner reads two lines.
             static const char* const kAnswers[] = {"1", "nofile.epd", "", "-5"};
-            std::string tool = r_.pick({"prove", "test", "book"});
+            std::string tool = r_.pick({"prove", "test"});
             std::string piece = tool + "\n" + r_.pick(kAnswers);
             if (tool == "test") piece += std::string("\n") + r_.pick(kAnswers);
             add(out, piece);

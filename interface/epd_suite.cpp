@@ -142,9 +142,11 @@ void run_epd_suite() {
         ++count;
         set_from_fen(line);
         report_pieces_left_out();
-        // Each position is a game of its own: no repetition with, or result of, the last one.
+        // Each position is a game of its own: no repetition with, result of or fifty-move count
+        // from the last one.
         reset_game_record();
         game_result = RESULT_NONE;
+        halfmove_clock = 0;
         root_side_black = !white_on_move;
         tt_clear();
         compute_keys();

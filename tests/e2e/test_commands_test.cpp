@@ -123,6 +123,22 @@ TEST(EpdSuite, JudgesEveryLineAndCountsTheSolved) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
+// A game of 104 knight moves without a capture or pawn move: its fifty-move count must not
+// make every suite position a draw.
+TEST(EpdSuite, TheGameBeforeDoesNotCountIntoTheSuite) {
+    Engine engine;
+    for (const char* line : {"d", "force", "sd 4"}) engine.send(line);
+    const char* const kShuffle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
+    for (int k = 0; k < 104; ++k) engine.send(kShuffle[k % 4]);
+    engine.send("test");
+    engine.send(kSuites + "judging.epd");
+    engine.send("1");
+    std::string out = engine.wait_for("Solved: 2/5\n");
+    expect_in_order(out, {"Solution found.\nSolved: 1/1\n"});
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
 TEST(EpdSuite, FileThatCannotBeOpenedIsOneLine) {
     auto s = e2e::run_session({"test", "no-such-suite.epd", "1", "ping 3"});
     expect_in_order(s.output, {"\nName of EPD testsuite: \nTime per move (s): \n"

@@ -44,28 +44,24 @@ void speed_test_with(const SpeedCounts& counts) {
     print_rate("Make+unmake speed: %ld/s\n", counts.make_unmakes, start);
 
     const int in_check = side_in_check();
-    long legal = 0;
     start = read_clock();
     for (long k = 0, i = 0; k < counts.legality_cycles && count > 0; ++k, i = i + 1 == count ? 0 : i + 1) {
         make_move(list, static_cast<int>(i));
-        legal += move_was_legal(list, static_cast<int>(i), in_check);
+        move_was_legal(list, static_cast<int>(i), in_check);
         unmake_move(list, static_cast<int>(i));
     }
     print_rate("Movecycle speed: %ld/s\n", counts.legality_cycles, start);
 
     ecache_clear();
-    long sum = 0;
     start = read_clock();
     for (long k = 0; k < counts.evaluations; ++k) {
-        sum += evaluate();
+        evaluate();
         ++position_key;   // a new key every time: the cache never answers
     }
     print_rate("Eval speed: %ld/s\n", counts.evaluations, start);
     compute_keys();
     // The cache now holds the test position under keys that belong to other positions.
     ecache_clear();
-    (void)legal;
-    (void)sum;
 }
 
 void speed_test() { speed_test_with(SPEED_TEST_COUNTS); }

@@ -20,6 +20,9 @@ std::string without_times(const std::string& text) {
 
 MateRun mate_search(int v, const char* fen, int max_depth) {
     setup(v, fen);
+    // The ordering reads the main search's tables as they stand; start from those of a fresh
+    // engine, so that the lines are the ones the binary prints after start-up.
+    iteration_depth = 1;
     const uint32_t key = position_key;
     testing::internal::CaptureStdout();
     Move m = searchcheckmate_root(max_depth);

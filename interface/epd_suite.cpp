@@ -123,11 +123,16 @@ void run_epd_suite() {
     char name[INPUT_LINE_SIZE] = "";
     char time_text[INPUT_LINE_SIZE] = "";
     std::printf("\nName of EPD testsuite: ");
-    read_input_line(name, sizeof name);
+    const int name_length = read_input_line(name, sizeof name);
     std::printf("\nTime per move (s): ");
     read_input_line(time_text, sizeof time_text);
     const int per_position = static_cast<int>(seconds_typed(time_text) * 100);
     std::printf("\n");
+    // A cut name could open another file than the one named.
+    if (name_length >= static_cast<int>(sizeof name)) {
+        std::printf("Error (EPD file name too long): at most %d characters\n", static_cast<int>(sizeof name) - 1);
+        return;
+    }
 
     FILE* file = std::fopen(name, "r");
     if (!file) {

@@ -166,6 +166,18 @@ TEST(EpdSuite, FileThatCannotBeOpenedIsOneLine) {
     EXPECT_EQ(s.output.find("Solved"), std::string::npos);
 }
 
+// The name is read into 255 characters: a longer one must not open the file its first 255 name.
+TEST(EpdSuite, OverlongFileNameIsRefused) {
+    Engine engine;
+    const std::string name(255, 'a');
+    { std::ofstream(engine.dir() / name) << "4k3/8/8/8/8/8/8/4K1N1 w - - bm Nf3;\n"; }
+    for (const std::string& line : {std::string("test"), name + ".epd", std::string("1"), std::string("ping 3")})
+        engine.send(line);
+    std::string out = engine.wait_for("pong 3\n");
+    EXPECT_NE(out.find("Error (EPD file name too long): at most 255 characters\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Solved"), std::string::npos);
+}
+
 TEST(EpdSuite, EmptyFileSearchesNothing) {
     Engine engine;
     { std::ofstream(engine.dir() / "empty.epd"); }

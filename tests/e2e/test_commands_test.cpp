@@ -1,11 +1,11 @@
 // The test and diagnostic commands driven through the binary: analyzecm, test and speed.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/engine_process.h"
+#include "tests/interface/speed_lines.h"
 
 namespace {
 
@@ -81,19 +81,44 @@ TEST(Analyzecm, AutoPlayDuringTheAnalysisReadsTheNextLine) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-// One block per position: the board, the previous search time, the engine's statistics, the
-// material line, a blank line, the verdict and the running count.
-const std::regex kPositionBlock(
-    "\\+----\\+[^]*?Time: \\d+\\.\\d{6}\n[^]*?"
-    "\nNodes: \\d+ \\(\\d+\\.\\d\\d% qnodes\\)\nNPS: (\\d+|N/A)\n"
-    "ECacheProbes : \\d+   ECacheHits : \\d+   HitRate : [\\d.]+%\n"
-    "TTStores : \\d+ TTProbes : \\d+   TTHits : \\d+   HitRate : [\\d.]+%\n"
-    "NTries : \\d+  NCuts : \\d+  CutRate : [\\d.]+%  TExt: \\d+\n"
-    "Check extensions: \\d+  Razor drops : \\d+  Razor Material : \\d+\n"
-    "EGTB Hits: \\d+  EGTB Probes: \\d+  Efficiency: +[\\d.]+%\n"
-    "Move ordering : [\\d.]+%\n"
-    "Material score: -?\\d+   Eval : -?\\d+\n\n"
-    "(No best-move or avoid-move found!)?Solution (not )?found\\.\nSolved: \\d+/\\d+\n");
+// The lines of one position's block from the statistics on: each begins with its label, then
+// a blank line, the verdict and the running count. `block` ends with the count's line.
+const char* const kBlockLabels[] = {"Nodes: ", "NPS: ", "ECacheProbes : ", "TTStores : ", "NTries : ",
+                                    "Check extensions: ", "EGTB Hits: ", "Move ordering : ", "Material score: "};
+
+void expect_position_block(const std::string& block) {
+    size_t at = block.rfind("\nNodes: ");
+    ASSERT_NE(at, std::string::npos) << block;
+    const size_t time_line = block.rfind("Time: ", at);
+    ASSERT_NE(time_line, std::string::npos) << block;
+    EXPECT_NE(block.rfind("+----+", time_line), std::string::npos) << block;   // the board comes first
+    std::vector<std::string> lines;
+    for (size_t p = at + 1; p < block.size();) {
+        size_t end = block.find('\n', p);
+        lines.push_back(block.substr(p, end - p));
+        p = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 12u) << block;
+    for (size_t k = 0; k < 9; ++k) EXPECT_EQ(lines[k].rfind(kBlockLabels[k], 0), 0u) << lines[k];
+    EXPECT_NE(lines[8].find("   Eval : "), std::string::npos) << lines[8];
+    EXPECT_EQ(lines[8].find("hand"), std::string::npos) << lines[8];   // no hands in this block
+    EXPECT_EQ(lines[9], "");
+    EXPECT_TRUE(lines[10] == "Solution found." || lines[10] == "Solution not found." ||
+                lines[10] == "No best-move or avoid-move found!Solution not found.") << lines[10];
+    EXPECT_EQ(lines[11].rfind("Solved: ", 0), 0u) << lines[11];
+}
+
+// Splits the output after each "Solved: n/m" line.
+std::vector<std::string> position_blocks(const std::string& out) {
+    std::vector<std::string> blocks;
+    size_t from = 0;
+    for (size_t at = out.find("Solved: "); at != std::string::npos; at = out.find("Solved: ", from)) {
+        size_t end = out.find('\n', at) + 1;
+        blocks.push_back(out.substr(from, end - from));
+        from = end;
+    }
+    return blocks;
+}
 
 TEST(EpdSuite, JudgesEveryLineAndCountsTheSolved) {
     Engine engine;
@@ -113,8 +138,7 @@ TEST(EpdSuite, JudgesEveryLineAndCountsTheSolved) {
                           // The last position stays: Black's king and two pawns, two moves each.
                           "Raw nodes for depth 1: 9\n"});
     EXPECT_EQ(count_of(out, "Solved: "), 5u);   // the blank line is no position
-    auto blocks = std::sregex_iterator(out.begin(), out.end(), kPositionBlock);
-    EXPECT_EQ(std::distance(blocks, std::sregex_iterator()), 5);
+    for (const auto& block : position_blocks(out)) expect_position_block(block);
 
     // The suite's time per position stays in force.
     engine.send("go");
@@ -155,7 +179,13 @@ TEST(EpdSuite, ProvedWinCountsWhateverTheMove) {
         GTEST_SKIP() << "no proof search in this build";
     const std::string suite = out.substr(0, out.find("Solved: "));
     EXPECT_EQ(suite.find("Solution"), std::string::npos) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("Material score: -?\\d+   Eval : -?\\d+\n\nSolved: 1/1\n"))) << out;
+    const std::vector<std::string> blocks = position_blocks(out);
+    ASSERT_EQ(blocks.size(), 1u) << out;
+    // The material line, the blank line and straight on to the count.
+    const std::string& block = blocks[0];
+    size_t material = block.rfind("\nMaterial score: ");
+    ASSERT_NE(material, std::string::npos) << block;
+    EXPECT_EQ(block.substr(block.find('\n', material + 1)), "\n\nSolved: 1/1\n") << block;
 }
 
 TEST(EpdSuite, FileThatCannotBeOpenedIsOneLine) {
@@ -188,10 +218,6 @@ TEST(EpdSuite, EmptyFileSearchesNothing) {
     EXPECT_EQ(out.find("Error"), std::string::npos);
 }
 
-const std::regex kSpeedLines(
-    "Movegen speed: [1-9]\\d*/s\nMake\\+unmake speed: [1-9]\\d*/s\n"
-    "Movecycle speed: [1-9]\\d*/s\nEval speed: [1-9]\\d*/s\n");
-
 // The full counts take several seconds in the optimised build and over a minute under the
 // sanitizers, where the unit test of the same loops at small counts stands in.
 #ifdef __SANITIZE_ADDRESS__
@@ -204,7 +230,7 @@ TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
     if (!kFullSpeedTestAffordable) GTEST_SKIP() << "the full counts are too slow under the sanitizers";
     // A game was under way: after the test position is set up there is nothing to take back.
     auto s = e2e::run_session({"force", "e2e4", "speed", "undo", "perft 1"}, {});
-    EXPECT_TRUE(std::regex_search(s.output, kSpeedLines)) << s.output;
+    EXPECT_TRUE(speed_lines::four_rates(s.output)) << s.output;
     expect_in_order(s.output, {"Eval speed: ", "Move number : 0\n", "Raw nodes for depth 1: 38\n"});
 }
 

@@ -1,12 +1,14 @@
 // The speed test at small counts: four positive rates, and its position left intact.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+
 #include <string>
 
 #include "core/position.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
+#include "tests/interface/speed_lines.h"
 
 namespace {
 
@@ -25,10 +27,8 @@ TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
     speed_test_with({2000, 20000, 20000, 2000});
     std::string out = testing::internal::GetCapturedStdout();
 
-    static const std::regex kLines(
-        "Movegen speed: [1-9]\\d*/s\nMake\\+unmake speed: [1-9]\\d*/s\n"
-        "Movecycle speed: [1-9]\\d*/s\nEval speed: [1-9]\\d*/s\n");
-    EXPECT_TRUE(std::regex_match(out, kLines)) << out;
+    EXPECT_TRUE(speed_lines::four_rates_at(out, 0)) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 4) << out;   // and nothing else
 
     // Every make was unmade and the key stepped by the evaluation loop is restored.
     EXPECT_TRUE(position_ok());

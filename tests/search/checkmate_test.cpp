@@ -1,5 +1,5 @@
 // The checks-only mate search: its progress lines, its scores and the moves it returns.
-#include <regex>
+#include <cctype>
 
 #include "tests/search/search_fixture.h"
 
@@ -12,10 +12,24 @@ struct MateRun {
     std::string output;   // with the centisecond column of every progress line written as T
 };
 
-// Times vary from run to run; everything else in the lines is fixed by the position.
+// Times vary from run to run; everything else in the lines is fixed by the position. A
+// progress line is " %2d %9ld %5ld ...", the third field the centiseconds.
 std::string without_times(const std::string& text) {
-    static const std::regex kTime(R"((\n +-?\d+ +-?\d+ +)\d+( ))");
-    return std::regex_replace(text, kTime, "$1T$2");
+    std::string out;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        auto digit = [&](size_t k) { return std::isdigit(static_cast<unsigned char>(line[k])) != 0; };
+        if (line.size() > 19 && line[0] == ' ' && line[3] == ' ' && line[13] == ' ' && line[19] == ' ' && digit(2) &&
+            digit(12) && digit(18))
+            line.replace(14, 5, "    T");
+        out += line;
+        if (end < text.size()) out += '\n';
+        at = end + 1;
+    }
+    return out;
 }
 
 MateRun mate_search(int v, const char* fen, int max_depth) {

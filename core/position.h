@@ -174,6 +174,13 @@ int side_in_check();
 int move_was_legal(Move* moves, int index, int was_in_check);
 int move_gives_check(Move* moves, int index);
 int is_draw_by_repetition();
+
+// ---- The end of a game without a legal move, in suicide and losers (giveaway included).
+int side_piece_count(int white);     // pieces on the board of one side
+// For the side to move when it has no legal move: 1 it has won, 0 drawn, -1 lost. Suicide
+// counts the pieces (fewer wins); giveaway and losers let the side that cannot move win.
+int no_move_outcome();
+int side_to_move_can_move();         // some legal move exists
 void perft(int depth);   // adds the legal paths of length depth to perft_count
 
 // ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).

@@ -140,6 +140,8 @@ inline void copy_pv_up(const Move& m) {
 
 Move root_search(int alpha, int beta, int depth);
 int alpha_beta(int alpha, int beta, int depth, int is_null);
+// Suicide and losers: the game's result when the side to move has no legal move.
+int no_move_result();
 // Losers: captures are compulsory, so a node's list is the captures when one of them is
 // legal. Returns the count and sets *captures when the list is the captures.
 int generate_losers_moves(Move* moves, int in_check, int* captures);

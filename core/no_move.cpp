@@ -21,6 +21,12 @@ int no_move_outcome() {
     return mine < theirs ? 1 : mine > theirs ? -1 : 0;
 }
 
+int no_move_result() {
+    const int outcome = no_move_outcome();
+    if (outcome == 0) return RESULT_DRAW;
+    return (outcome > 0) == (white_on_move != 0) ? RESULT_WHITE_MATES : RESULT_BLACK_MATES;
+}
+
 int side_to_move_can_move() {
     const int saved_captures_only = captures_only;
     captures_only = 0;

@@ -135,6 +135,18 @@ inline uint32_t holding_key = HOLD_KEY_BASE;   // printed as "HoldHash"
 // key_history[game_ply + ply] holds the key of the position at ply (index 1 = before half-move 1).
 inline uint32_t key_history[GAME_RECORD_SIZE + MAX_PLY + 2];
 
+// ---- Game state that the rules, evaluations and searches read; the main loop keeps it.
+enum GameResult : int {
+    RESULT_NONE = 0, RESULT_DRAW = 1, RESULT_BLACK_MATES = 2, RESULT_WHITE_MATES = 3,
+    RESULT_FIFTY_MOVES = 4, RESULT_REPETITION = 5,
+};
+inline int game_result = RESULT_NONE;
+inline int game_ply = 0;          // half-moves in the game record
+inline int engine_white = 0;      // the engine thinks when white_on_move equals it
+inline int root_side_black = 0;   // Black to move in the game position
+inline char opening_line[256];    // first moves, 4 characters each: the text book's key
+inline int opening_plies = 0;     // 40 or more stops appending; 50 keeps the books out
+
 // ---- Material tables.
 void set_material_table(int for_variant);   // copies the variant's table into material_value
 
@@ -174,14 +186,15 @@ int side_in_check();
 int move_was_legal(Move* moves, int index, int was_in_check);
 int move_gives_check(Move* moves, int index);
 int is_draw_by_repetition();
+void perft(int depth);   // adds the legal paths of length depth to perft_count
 
 // ---- The end of a game without a legal move, in suicide and losers (giveaway included).
 int side_piece_count(int white);     // pieces on the board of one side
 // For the side to move when it has no legal move: 1 it has won, 0 drawn, -1 lost. Suicide
 // counts the pieces (fewer wins); giveaway and losers let the side that cannot move win.
 int no_move_outcome();
+int no_move_result();                // the same as a game result
 int side_to_move_can_move();         // some legal move exists
-void perft(int depth);   // adds the legal paths of length depth to perft_count
 
 // ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).
 void move_to_coord(char* buffer, const Move& m);

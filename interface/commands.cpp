@@ -127,6 +127,8 @@ void handle_command(char* line) {
     if (exact(line, "go")) {
         force_mode = 0;
         engine_white = white_on_move;
+        // Told to play, a sitting engine moves as when its partner says go.
+        if (must_sit) release_sit();
         return;
     }
     if (prefix(line, "time", 4)) return read_long(at(line, 5), &time_left);
@@ -167,8 +169,9 @@ void handle_command(char* line) {
     }
     if (edit_mode && line[0] == '.') return leave_edit_mode();
     if (edit_mode && edit_mode_line(line)) return;
-    if (prefix(line, "partner", 7) || prefix(line, "$partner", 8) || prefix(line, "ptell", 5))
-        return not_available(line);
+    if (prefix(line, "partner", 7)) return set_partner(line + 7);
+    if (prefix(line, "$partner", 8)) return set_partner(line + 8);
+    if (prefix(line, "ptell", 5)) return partner_command(line);
     if (prefix(line, "test", 4)) return not_available(line);
     if (prefix(line, "st", 2)) {
         read_int(at(line, 3), &fixed_time);
@@ -204,11 +207,17 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "buildegtb", 9)) {
+        if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
+        bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
         variant = SUICIDE;
         egtb_build();
+        if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
+        else if (had_pieces) std::printf("The board is now empty.\n");
+        else if (new_variant) std::printf("The variant is now suicide.\n");
         return;
     }
     if (prefix(line, "lookup", 6)) {
+        if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
         variant = SUICIDE;
         std::printf("Value : %d\n", egtb_probe(white_on_move));
         return;

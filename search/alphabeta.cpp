@@ -6,7 +6,6 @@
 #include "core/position.h"
 #include "egtb/egtb.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -336,12 +335,6 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
         tt_store(best_score, alpha_at_entry, beta, index, threat, depth);
     }
     return best_score;
-}
-
-int no_move_result() {
-    const int outcome = no_move_outcome();
-    if (outcome == 0) return RESULT_DRAW;
-    return (outcome > 0) == (white_on_move != 0) ? RESULT_WHITE_MATES : RESULT_BLACK_MATES;
 }
 
 Move root_search(int alpha, int beta, int depth) {

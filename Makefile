@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
-DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev
+DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev gdbmtool
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
 .PHONY: all deps configure run test test-release test-sanitize bench bench-egtb clean

@@ -1,5 +1,4 @@
 // Text opening books, one per variant: loading the lines and their marks, choosing a move.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -9,28 +8,6 @@
 namespace tavik {
 
 namespace {
-
-uint32_t random_state = 1;
-
-// Seeded from the time of day to the microsecond: probes made within the same second (a quick
-// series of games) must not all make the same choice.
-void seed_text_book_random() {
-    using namespace std::chrono;
-    auto micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
-    uint32_t h = static_cast<uint32_t>(micros) ^ static_cast<uint32_t>(micros >> 32);
-    // Neighbouring microseconds must not start the generator on neighbouring numbers.
-    h ^= h >> 16;
-    h *= 0x85ebca6bu;
-    h ^= h >> 13;
-    h *= 0xc2b2ae35u;
-    h ^= h >> 16;
-    random_state = h;
-}
-
-int text_book_random() {   // 0..32767
-    random_state = random_state * 1103515245u + 12345u;
-    return static_cast<int>((random_state >> 16) & 0x7fff);
-}
 
 void clear_text_book() {
     std::memset(book_lines, 0, sizeof(book_lines));
@@ -82,7 +59,7 @@ int load_text_book() { return load_text_book_file(text_book_name()); }
 
 int load_text_book_file(const char* path) {
     clear_text_book();
-    seed_text_book_random();
+    seed_book_random();
     FILE* f = std::fopen(path, "r");
     if (!f) return 0;
 
@@ -128,7 +105,7 @@ int load_text_book_file(const char* path) {
 }
 
 Move text_book_move() {
-    seed_text_book_random();
+    seed_book_random();
     const int n = opening_plies;
     if (n < 0 || n >= BOOK_MARKS_PER_LINE - 1) return Move{};
     Move legal[MOVE_LIST_SIZE];
@@ -159,7 +136,7 @@ Move text_book_move() {
     }
     if (count == 0) return Move{};
     std::printf("Book moves: %d\n", count);
-    return candidates[text_book_random() % count];
+    return candidates[book_random() % count];
 }
 
 }  // namespace tavik

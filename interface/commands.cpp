@@ -49,6 +49,17 @@ void take_back(int half_moves) {
 void read_int(const char* text, int* value) { std::sscanf(text, "%d", value); }
 void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value); }
 
+// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
+void learn_from_result(const char* text) {
+    if (!book_learning) return;
+    if (std::strstr(text, "1-0"))
+        binbook_learn(engine_white == 1 ? 1 : 0);
+    else if (std::strstr(text, "0-1"))
+        binbook_learn(engine_white == 0 ? 1 : 0);
+    else if (std::strstr(text, "1/2-1/2"))
+        binbook_learn(2);
+}
+
 }  // namespace
 
 void report_pieces_left_out() {
@@ -180,14 +191,14 @@ void handle_command(char* line) {
         fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
         return;
     }
-    if (prefix(line, "book", 4) || prefix(line, "speed", 5)) return not_available(line);
-    if (prefix(line, "result", 6)) {
-        // Only learning answers a result, and the binary book it learns in is not built yet.
-        const char* text = at(line, 7);
-        if (book_learning && (std::strstr(text, "1-0") || std::strstr(text, "0-1") || std::strstr(text, "1/2-1/2")))
-            not_available(line);
+    if (prefix(line, "book", 4)) {
+        if (binbook_build() != 0) end_program(1);
+        // The board shows the end of the last game read, which no game record leads to.
+        reset_game_record();
         return;
     }
+    if (prefix(line, "speed", 5)) return not_available(line);
+    if (prefix(line, "result", 6)) return learn_from_result(at(line, 7));
     if (prefix(line, "prove", 5)) return not_available(line);
     if (prefix(line, "ping", 4)) {
         read_int(at(line, 5), &last_ping);

@@ -187,6 +187,7 @@ Move count_legal_root_moves() {
 // The text book first, then the binary book: the first that knows a move answers.
 static Move opening_book_move() {
     Move m = text_book_move();
+    if (m.target == 0) m = binbook_move();
     return m;
 }
 

@@ -18,7 +18,7 @@ const FolderRule kRules[] = {
     {"core", {}},
     {"eval", {}},
     {"egtb", {}},
-    {"book", {}},
+    {"book", {"interface/input.h"}},   // the book command reads its answers
     {"proof", {"interface/input.h"}},
     {"search", {"interface/input.h", "interface/partner.h"}},
 };

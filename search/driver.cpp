@@ -83,7 +83,8 @@ bool deepen(Move* best, int* last_score) {
         Move r = root_search(L - half_width, L + half_width, d);
         if (game_result) break;
 
-        root_failed_low = root_score <= L - half_width;
+        // Only ever set here: a fail low of the first move that root_search noted must stand.
+        if (root_score <= L - half_width) root_failed_low = 1;
         if (root_score <= L - half_width && !search_aborted) {
             const int s = root_score;
             r = root_search(s - research_width, s, d);

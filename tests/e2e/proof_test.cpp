@@ -190,10 +190,11 @@ struct RefutedCase {
 };
 
 // At depth 1 the alpha-beta search prefers moves that lose by force; with no time for the
-// search before it, only the check afterwards catches them.
+// search before it, only the check afterwards catches them. Each check settles within the
+// iterations it makes before it first looks at the clock, and the survivor wins.
 const RefutedCase kRefuted[] = {
-    {"suicide", "6R1/1p6/8/8/1p4P1/7N/1n6/8 w - - 0 1", 5, "Rf8", "g8f8"},
-    {"losers", "8/P3p3/b7/1k4K1/4P3/8/8/8 w - - 0 1", 3, "e5", "e4e5"},
+    {"suicide", "8/P7/5Nn1/1B1b4/b7/4q3/5Q2/8 w - - 0 1", 2, "Bxa4", "b5a4"},
+    {"losers", "1N6/1k3P2/8/8/4n3/8/4K3/2r5 w - - 0 1", 2, "f8=N", "f7f8n"},
 };
 
 class RefutedMoves : public ::testing::TestWithParam<RefutedCase> {};

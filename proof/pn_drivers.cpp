@@ -156,7 +156,7 @@ void pn_search_move() {
                     // Every move that loses by force is kept from the alpha-beta search, not
                     // only those the secondary iterations happened to settle.
                     if (k < MAX_PLY) root_excluded[k] = 1;
-                    // The position after the move is stored in the learning file here.
+                    // The learning file takes the position after the move here (a win for its side to move).
                 }
             } else {
                 pn_decided = 1;

@@ -359,8 +359,11 @@ private:
             return;
         }
         if (roll < 63) {
-            // Playing both sides ends with the game; a short depth keeps the game short.
+            // Playing both sides ends with the game; a short depth keeps the game short, and an
+            // empty clock the proof searches that suicide and losers make around every move.
             add(out, "sd 1");
+            add(out, "level 0 1 0");
+            add(out, "time 1");
             add(out, "auto");
             return;
         }

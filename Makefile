@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BUILD := build
 ASAN_BUILD := build-asan
-DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev
+DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev gdbmtool
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
 .PHONY: all deps configure run test test-release test-sanitize bench bench-egtb clean
@@ -10,11 +10,30 @@ CTEST_FLAGS := --output-on-failure -j $(JOBS)
 all: configure
 	cmake --build $(BUILD) -j $(JOBS) --target tavik
 
+# Sets $$missing to the Debian packages that are not installed (none without dpkg-query).
+FIND_MISSING = missing=""; \
+	if command -v dpkg-query >/dev/null 2>&1; then \
+	  for p in $(DEB_PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	  done; \
+	fi
+
+# Configures $(1) with the options $(2) unless it is configured already. A failed configure
+# leaves no cache behind, so that the next make starts afresh, and names missing packages.
+define CONFIGURE
+@[ -f $(1)/Makefile ] || if ! cmake -S . -B $(1) $(2); then \
+  rm -f $(1)/CMakeCache.txt; \
+  $(FIND_MISSING); \
+  if [ -n "$$missing" ]; then \
+    echo "Missing Debian packages:$$missing. Install them with: sudo apt-get install -y$$missing (or make deps)"; \
+  fi; \
+  exit 1; \
+fi
+endef
+
 # Installs what a fresh Debian machine lacks; without root it names the command and stops.
 deps:
-	@missing=""; for p in $(DEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
-	done; \
+	@$(FIND_MISSING); \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -27,7 +46,7 @@ deps:
 	fi
 
 configure:
-	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(call CONFIGURE,$(BUILD),-DCMAKE_BUILD_TYPE=Release)
 
 run: deps all
 	cd data && ../$(BUILD)/tavik
@@ -39,7 +58,7 @@ test-release: configure
 	cd $(BUILD) && ctest $(CTEST_FLAGS)
 
 test-sanitize:
-	@[ -f $(ASAN_BUILD)/CMakeCache.txt ] || cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZE=ON
+	$(call CONFIGURE,$(ASAN_BUILD),-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIK_SANITIZE=ON)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 

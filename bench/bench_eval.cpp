@@ -7,7 +7,6 @@
 
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 
 using namespace tavik;
 

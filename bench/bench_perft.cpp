@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "core/position.h"
-#include "interface/interface.h"
 
 using namespace tavik;
 

@@ -10,7 +10,6 @@
 
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 #include "proof/proof.h"
 #include "search/search.h"
 

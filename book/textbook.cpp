@@ -1,10 +1,49 @@
-// Text opening books, one per variant.
+// Text opening books, one per variant: loading the lines and their marks, choosing a move.
 #include <cstdio>
+#include <cstring>
 
 #include "book/book.h"
 #include "core/position.h"
 
 namespace tavik {
+
+namespace {
+
+void clear_text_book() {
+    std::memset(book_lines, 0, sizeof(book_lines));
+    std::memset(book_marks, 0, sizeof(book_marks));
+    book_line_count = 0;
+}
+
+// A mark belongs to the move whose characters precede it; one written before the first
+// complete move of a line has no move and is dropped.
+void set_mark(int line, int chars, unsigned char code) {
+    const int move = (chars + 1) / 4 - 1;
+    if (line < BOOK_MAX_LINES && move >= 0 && move < BOOK_MARKS_PER_LINE) book_marks[line][move] = code;
+}
+
+// The legal moves of the side to move; in losers only the captures when one is legal, since a
+// book line must not make the engine skip a capture it owes.
+int legal_moves(Move* legal) {
+    Move list[MOVE_LIST_SIZE];
+    const int in_check = side_in_check();
+    int found = 0;
+    for (int pass = variant == LOSERS ? 0 : 1; pass < 2 && found == 0; ++pass) {
+        const int saved_only = captures_only;
+        captures_only = variant == SUICIDE ? 0 : pass == 0;
+        generate_moves(list);
+        captures_only = saved_only;
+        const int count = gen_count;
+        for (int i = 0; i < count; ++i) {
+            make_move(list, i);
+            if (move_was_legal(list, i, in_check)) legal[found++] = list[i];
+            unmake_move(list, i);
+        }
+    }
+    return found;
+}
+
+}  // namespace
 
 const char* text_book_name() {
     switch (variant) {
@@ -16,13 +55,88 @@ const char* text_book_name() {
     }
 }
 
-int load_text_book() {
-    FILE* f = std::fopen(text_book_name(), "r");
+int load_text_book() { return load_text_book_file(text_book_name()); }
+
+int load_text_book_file(const char* path) {
+    clear_text_book();
+    seed_book_random();
+    FILE* f = std::fopen(path, "r");
     if (!f) return 0;
+
+    int lines = 0, chars = 0;
+    bool in_comment = false, after_mark = false;
+    for (int ch; (ch = std::fgetc(f)) != EOF;) {
+        if (in_comment) {
+            if (ch == '/') in_comment = false;
+            continue;
+        }
+        switch (ch) {
+            case '/': in_comment = true; break;
+            case '\n':
+                if (chars > 0) {
+                    if (lines < BOOK_MAX_LINES) book_lines[lines][chars] = '\0';
+                    ++lines;
+                    chars = 0;
+                }
+                after_mark = false;
+                break;
+            case ' ': case '\t': after_mark = false; break;
+            case '!':
+                set_mark(lines, chars, after_mark ? MARK_FORBIDDEN : MARK_GOOD);
+                after_mark = true;
+                break;
+            case '?':
+                set_mark(lines, chars, after_mark ? MARK_DUBIOUS : MARK_BAD);
+                after_mark = true;
+                break;
+            case '=':
+                set_mark(lines, chars, MARK_EVEN);
+                after_mark = true;
+                break;
+            default:
+                if (chars < BOOK_LINE_CHARS && lines < BOOK_MAX_LINES) book_lines[lines][chars++] = static_cast<char>(ch);
+                after_mark = false;
+                break;
+        }
+    }
     std::fclose(f);
-    std::printf("Opening book %s found, but text books are not read by this build yet.\n",
-                text_book_name());
-    return 0;
+    book_line_count = lines < BOOK_MAX_LINES ? lines : BOOK_MAX_LINES;
+    return 1;
+}
+
+Move text_book_move() {
+    seed_book_random();
+    const int n = opening_plies;
+    if (n < 0 || n >= BOOK_MARKS_PER_LINE - 1) return Move{};
+    Move legal[MOVE_LIST_SIZE];
+    const int legal_count = legal_moves(legal);
+
+    static Move candidates[BOOK_MAX_LINES];   // a line adds at most one: move texts are unique
+    int count = 0;
+    bool recommended = false;
+
+    for (int line = 0; line < book_line_count; ++line) {
+        const char* text = book_lines[line];
+        if (n > 0 && std::strncmp(text, opening_line, 4 * static_cast<size_t>(n)) != 0) continue;
+        const unsigned char mark = book_marks[line][n];
+        if (mark == MARK_BAD || mark == MARK_FORBIDDEN) continue;
+        if (mark == MARK_GOOD) {
+            if (!recommended) count = 0;
+            recommended = true;
+        } else if (recommended) {
+            continue;
+        }
+        const char* next = text + 4 * n;
+        for (int i = 0; i < legal_count; ++i) {
+            char coord[8];
+            move_to_coord(coord, legal[i]);
+            if (std::strncmp(coord, next, 4) == 0 && coord[4] == '\0' && count < BOOK_MAX_LINES)
+                candidates[count++] = legal[i];
+        }
+    }
+    if (count == 0) return Move{};
+    std::printf("Book moves: %d\n", count);
+    return candidates[book_random() % count];
 }
 
 }  // namespace tavik

@@ -1,6 +1,5 @@
 // Attack tests, legality after a move, check detection, repetition and move-path counts.
 #include "core/position.h"
-#include "interface/interface.h"
 
 namespace tavik {
 

@@ -4,7 +4,6 @@
 #include "book/book.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 
 namespace tavik {
 

@@ -135,6 +135,18 @@ inline uint32_t holding_key = HOLD_KEY_BASE;   // printed as "HoldHash"
 // key_history[game_ply + ply] holds the key of the position at ply (index 1 = before half-move 1).
 inline uint32_t key_history[GAME_RECORD_SIZE + MAX_PLY + 2];
 
+// ---- Game state that the rules, evaluations and searches read; the main loop keeps it.
+enum GameResult : int {
+    RESULT_NONE = 0, RESULT_DRAW = 1, RESULT_BLACK_MATES = 2, RESULT_WHITE_MATES = 3,
+    RESULT_FIFTY_MOVES = 4, RESULT_REPETITION = 5,
+};
+inline int game_result = RESULT_NONE;
+inline int game_ply = 0;          // half-moves in the game record
+inline int engine_white = 0;      // the engine thinks when white_on_move equals it
+inline int root_side_black = 0;   // Black to move in the game position
+inline char opening_line[256];    // first moves, 4 characters each: the text book's key
+inline int opening_plies = 0;     // 40 or more stops appending; 50 keeps the books out
+
 // ---- Material tables.
 void set_material_table(int for_variant);   // copies the variant's table into material_value
 

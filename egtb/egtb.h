@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/position.h"
 
@@ -19,6 +20,8 @@ inline constexpr int EGTB_TRIPLE_BYTES = 262144;                 // one three-pi
 inline constexpr int EGTB_TRIPLE_BLOCK = 4096;                   // files move in 64 blocks
 inline constexpr int EGTB_CACHE_SLOTS = 8;
 inline constexpr char EGTB_TWO_PIECE_FILE[] = "stb/2pieces.bin";
+inline constexpr int EGTB_TABLE_FILES = 127;                     // 2pieces.bin and 126 triples
+inline constexpr int EGTB_FILE_NAME_SIZE = 24;                   // "stb/2pieces.bin" and the like
 
 // ---- Square numbers 0..63 (a1 0, h1 7, h8 63) and their maps.
 constexpr int egtb_square_of(int mailbox) { return (mailbox - 26) / 12 * 8 + (mailbox - 26) % 12; }
@@ -61,6 +64,10 @@ inline int egtb_cache_key[EGTB_CACHE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1}; 
 inline int64_t egtb_cache_stamp[EGTB_CACHE_SLOTS];
 inline int64_t egtb_use_counter = 0;   // 64 bits: a long analysis must not wrap it
 
+// Compositions whose file was damaged or unreadable: reported once, not opened again until
+// a build writes new files. Indexed by egtb_triple_key.
+inline uint8_t egtb_table_refused[6 * 64];
+
 // The three-piece table being generated: probes of its composition read it directly.
 inline int egtb_current_key = -1;
 inline int8_t* egtb_current_table = nullptr;
@@ -76,19 +83,40 @@ struct EgtbEntry {
 };
 int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table covers the position
 int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
-void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code);  // 16 bytes
+void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code);  // EGTB_FILE_NAME_SIZE bytes
 int egtb_preload();          // loads stb/2pieces.bin; 1 when the tables can be used
 int egtb_probe(int side);    // side = white_on_move; -128..127 from the side to move's view
 // Reads stb/<lone><second><third>.bin (piece codes) into a cache slot; 0 on failure.
 int egtb_load_table(int lone_code, int second_code, int third_code, int slot);
 
+// ---- Table files. A checksum file beside each table (stb/NNB.crc: eight hex digits of the
+// CRC-32 of the table) is written by the build and checked when present.
+enum EgtbFileStatus {
+    EGTB_FILE_OK, EGTB_FILE_MISSING, EGTB_FILE_UNREADABLE, EGTB_FILE_SHORT, EGTB_FILE_LONG,
+    EGTB_FILE_INVALID, EGTB_FILE_CHECKSUM
+};
+bool egtb_valid_value(int v);   // a value a finished table can hold
+uint32_t egtb_checksum(const int8_t* data, size_t bytes);
+// Reads a table of exactly `bytes` bytes into out; an EgtbFileStatus. On failure out may
+// hold part of the file.
+int egtb_read_file(const char* name, int8_t* out, int bytes);
+int egtb_write_blocks(FILE* file, const int8_t* table, int bytes);   // 0 on any write error
+// Saves a table and its checksum, replacing the old files only when both are whole; on
+// failure prints "Error writing <name>" and returns 0.
+int egtb_save_file(const char* name, const int8_t* table, int bytes);
+// Makes stb/ when needed and tries a write there; 0 with the reason printed when it fails.
+int egtb_stb_writable();
+
 // ---- Generation: every table, in an order where each needs only tables made before it.
 // Leaves the variant at suicide and an empty board; writes stb/ in the working directory.
-void egtb_build();
-void egtb_build_two_piece();   // the 21 two-piece tables and stb/2pieces.bin
+// Stops at the first file it cannot save, since later tables would be built without it;
+// says "All done." only when every file was saved. 1 when it was.
+int egtb_build();
+int egtb_build_two_piece();   // the 21 two-piece tables and stb/2pieces.bin; 1 when saved
 // One three-piece table into buffer (262144 bytes) and its file; needs its captures' and
 // promotions' tables. type(second) <= type(third), as the probe stores them.
-void egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer);
+// 1 when the file was saved.
+int egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer);
 // One table; the pair's table must be its place in egtb_two_piece, which probes read.
 void egtb_generate_pair(int white_code, int black_code, int8_t* table);
 void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t* table);

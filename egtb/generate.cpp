@@ -1,6 +1,7 @@
 // Generating the suicide tables by repeated forward passes over every position, played
 // out with the real move generator so that the tables follow the engine's own rules.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -153,28 +154,23 @@ struct CurrentTable {
     }
 };
 
-void write_two_piece_file() {
-    FILE* file = std::fopen(EGTB_TWO_PIECE_FILE, "wb");
-    if (!file) return;
-    bool ok = std::fwrite(egtb_two_piece, 1, EGTB_TWO_PIECE_BYTES, file) == EGTB_TWO_PIECE_BYTES;
-    ok = std::fclose(file) == 0 && ok;
-    if (ok) std::printf("Saved two-piece tables in %s\n", EGTB_TWO_PIECE_FILE);
-    else std::printf("Error writing %s\n", EGTB_TWO_PIECE_FILE);
-}
-
-void write_triple_file(const int8_t* table, int lone, int second, int third) {
-    char name[16];
-    egtb_triple_file_name(name, lone, second, third);
-    FILE* file = std::fopen(name, "wb");
-    if (!file) return;
-    bool ok = true;
-    for (int block = 0; ok && block < EGTB_TRIPLE_BYTES / EGTB_TRIPLE_BLOCK; ++block)
-        ok = std::fwrite(table + block * EGTB_TRIPLE_BLOCK, EGTB_TRIPLE_BLOCK, 1, file) == 1;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        std::printf("Error writing %s\n", name);
-        std::remove(name);   // a short table would only be refused when read
-    }
+// The 126 three-piece compositions in build order: lone piece, then the pair.
+std::vector<std::array<int, 3>> triple_build_order() {
+    std::vector<std::array<int, 3>> order;
+    auto pairs = [&](int lone) {
+        for (int second : kTriplePieces)
+            for (int third : kTriplePieces)
+                if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0)
+                    order.push_back({lone, second, third});
+    };
+    for (int lone : kTriplePieces) pairs(lone);
+    pairs(WP);
+    for (int lone : kTriplePieces)
+        for (int third : kTriplePieces) order.push_back({lone, WP, third});
+    for (int third : kTriplePieces) order.push_back({WP, WP, third});
+    for (int lone : kTriplePieces) order.push_back({lone, WP, WP});
+    order.push_back({WP, WP, WP});
+    return order;
 }
 
 }  // namespace
@@ -333,7 +329,7 @@ void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t
         if (table[i] == EGTB_UNKNOWN) table[i] = 0;
 }
 
-void egtb_build_two_piece() {
+int egtb_build_two_piece() {
     SavedRules saved;
     egtb_two_piece_loaded = 1;   // filled in place, each table before it is needed
     std::printf("Two-piece tables:\n");
@@ -350,52 +346,65 @@ void egtb_build_two_piece() {
 
     std::error_code ignored;
     std::filesystem::create_directory("stb", ignored);
-    write_two_piece_file();
+    if (!egtb_save_file(EGTB_TWO_PIECE_FILE, egtb_two_piece, EGTB_TWO_PIECE_BYTES)) return 0;
+    std::printf("Saved two-piece tables in %s\n", EGTB_TWO_PIECE_FILE);
+    return 1;
 }
 
-void egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer) {
+int egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* buffer) {
     std::printf("Generating %c vs %c+%c ", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
                 PIECE_LETTERS[third_code]);
     egtb_generate_triple(lone_code, second_code, third_code, buffer);
     std::error_code ignored;
     std::filesystem::create_directory("stb", ignored);
-    write_triple_file(buffer, lone_code, second_code, third_code);
+    char name[EGTB_FILE_NAME_SIZE];
+    egtb_triple_file_name(name, lone_code, second_code, third_code);
+    return egtb_save_file(name, buffer, EGTB_TRIPLE_BYTES);
 }
 
-void egtb_build() {
+int egtb_build() {
+    if (!egtb_stb_writable()) return 0;
     SavedRules saved;
-    // Tables cached before the build may be outdated, and later groups read earlier ones.
+    // Tables cached or refused before the build may be outdated, and later groups read
+    // earlier ones.
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) egtb_cache_key[slot] = -1;
-    egtb_build_two_piece();
+    std::memset(egtb_table_refused, 0, sizeof(egtb_table_refused));
 
-    // Each group needs only the two-piece tables and the groups before it: captures
-    // lead to two pieces, promotions to compositions already built.
-    try {
-        std::unique_ptr<int8_t[]> buffer(new int8_t[EGTB_TRIPLE_BYTES]);
-        auto triple = [&](int lone, int second, int third) {
-            egtb_build_triple(lone, second, third, buffer.get());
-        };
-        auto pairs = [&](int lone) {
-            for (int second : kTriplePieces)
-                for (int third : kTriplePieces)
-                    if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0)
-                        triple(lone, second, third);
-        };
-        for (int lone : kTriplePieces) pairs(lone);
-        pairs(WP);
-        for (int lone : kTriplePieces)
-            for (int third : kTriplePieces) triple(lone, WP, third);
-        for (int third : kTriplePieces) triple(WP, WP, third);
-        for (int lone : kTriplePieces) triple(lone, WP, WP);
-        triple(WP, WP, WP);
-        std::printf("\nAll done.\n");
-    } catch (const std::bad_alloc&) {
-        // Without memory for a three-piece table the two-piece tables stand alone.
+    int saved_files = 0;
+    char lost[EGTB_FILE_NAME_SIZE] = "";
+    if (egtb_build_two_piece()) ++saved_files;
+    else std::snprintf(lost, sizeof lost, "%s", EGTB_TWO_PIECE_FILE);
+
+    // Each group needs only the two-piece tables and the groups before it: captures lead
+    // to two pieces, promotions to compositions already built. A table that could not be
+    // saved would be missing for the ones after it, so the build stops there.
+    bool out_of_memory = false;
+    if (!lost[0]) {
+        try {
+            std::unique_ptr<int8_t[]> buffer(new int8_t[EGTB_TRIPLE_BYTES]);
+            for (const auto& t : triple_build_order()) {
+                if (!egtb_build_triple(t[0], t[1], t[2], buffer.get())) {
+                    egtb_triple_file_name(lost, t[0], t[1], t[2]);
+                    break;
+                }
+                ++saved_files;
+            }
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+        }
     }
+    if (saved_files == EGTB_TABLE_FILES) std::printf("\nAll done.\n");
+    else if (out_of_memory)
+        std::printf("\nStopped: no memory for the three-piece tables; %d of %d table files were saved.\n",
+                    saved_files, EGTB_TABLE_FILES);
+    else
+        std::printf("\nStopped: %s could not be saved; %d of %d table files were saved.\n", lost,
+                    saved_files, EGTB_TABLE_FILES);
     egtb_current_key = -1;
     egtb_current_table = nullptr;
     clear_position();
-    egtb_available = 1;
+    egtb_available = 1;   // the two-piece tables in memory are whole either way
+    return saved_files == EGTB_TABLE_FILES;
 }
 
 }  // namespace tavik

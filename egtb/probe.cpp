@@ -1,6 +1,8 @@
 // Loading the suicide tables and finding the entry of the current position.
 #include <cstdio>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "egtb/egtb.h"
 
@@ -35,25 +37,30 @@ bool castling_possible() {
 }  // namespace
 
 void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code) {
-    std::snprintf(out, 16, "stb/%c%c%c.bin", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "stb/%c%c%c.bin", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
                   PIECE_LETTERS[third_code]);
 }
 
 int egtb_preload() {
     egtb_two_piece_loaded = 0;
-    FILE* file = std::fopen(EGTB_TWO_PIECE_FILE, "rb");
-    if (!file) return 0;
-    size_t got = std::fread(egtb_two_piece, 1, EGTB_TWO_PIECE_BYTES, file);
-    bool read_error = std::ferror(file);
-    bool longer = !read_error && got == EGTB_TWO_PIECE_BYTES && std::fgetc(file) != EOF;
-    read_error = read_error || std::ferror(file);
-    std::fclose(file);
-    if (read_error) return 0;
-    if (got != EGTB_TWO_PIECE_BYTES || longer) {
-        std::printf("%s is %s than %d bytes: suicide endgame tables not used\n",
-                    EGTB_TWO_PIECE_FILE, longer ? "longer" : "shorter", EGTB_TWO_PIECE_BYTES);
+    // Read aside first: a refused file must not overwrite tables already in memory.
+    std::vector<int8_t> bytes(EGTB_TWO_PIECE_BYTES);
+    int status = egtb_read_file(EGTB_TWO_PIECE_FILE, bytes.data(), EGTB_TWO_PIECE_BYTES);
+    const char* fault = nullptr;
+    switch (status) {
+        case EGTB_FILE_OK: break;
+        case EGTB_FILE_MISSING:
+        case EGTB_FILE_UNREADABLE: return 0;
+        case EGTB_FILE_SHORT: fault = "is shorter than 86016 bytes"; break;
+        case EGTB_FILE_LONG: fault = "is longer than 86016 bytes"; break;
+        case EGTB_FILE_INVALID: fault = "holds values that are no table entries"; break;
+        default: fault = "does not match its checksum"; break;
+    }
+    if (fault) {
+        std::printf("%s %s: suicide endgame tables not used\n", EGTB_TWO_PIECE_FILE, fault);
         return 0;
     }
+    std::memcpy(egtb_two_piece, bytes.data(), EGTB_TWO_PIECE_BYTES);
     egtb_two_piece_loaded = 1;
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
         egtb_cache_key[slot] = -1;
@@ -67,20 +74,26 @@ int egtb_preload() {
     return 1;
 }
 
+// A missing file fails silently and is tried again at the next probe, since a build may
+// yet write it. Any other failure is said once and the composition is not read again.
 int egtb_load_table(int lone_code, int second_code, int third_code, int slot) {
-    char name[16];
+    char name[EGTB_FILE_NAME_SIZE];
     egtb_triple_file_name(name, lone_code, second_code, third_code);
-    FILE* file = std::fopen(name, "rb");
-    if (!file) return 0;
-    for (int block = 0; block < EGTB_TRIPLE_BYTES / EGTB_TRIPLE_BLOCK; ++block) {
-        if (std::fread(egtb_cache[slot] + block * EGTB_TRIPLE_BLOCK, EGTB_TRIPLE_BLOCK, 1, file) != 1) {
-            std::printf("Error reading %s\n", name);
-            std::fclose(file);
-            return 0;
-        }
+    int status = egtb_read_file(name, egtb_cache[slot], EGTB_TRIPLE_BYTES);
+    switch (status) {
+        case EGTB_FILE_OK: return 1;
+        case EGTB_FILE_MISSING: return 0;
+        case EGTB_FILE_UNREADABLE:
+        case EGTB_FILE_SHORT: std::printf("Error reading %s\n", name); break;
+        case EGTB_FILE_LONG: std::printf("%s is longer than 262144 bytes: table not used\n", name); break;
+        case EGTB_FILE_INVALID:
+            std::printf("%s holds values that are no table entries: table not used\n", name);
+            break;
+        default: std::printf("%s does not match its checksum: table not used\n", name); break;
     }
-    std::fclose(file);
-    return 1;
+    egtb_table_refused[egtb_triple_key(piece_type_of[lone_code], piece_type_of[second_code],
+                                       piece_type_of[third_code])] = 1;
+    return 0;
 }
 
 int egtb_locate(int side, EgtbEntry* entry) {
@@ -165,6 +178,7 @@ int egtb_value_at(const EgtbEntry& entry) {
     if (entry.key == egtb_current_key && egtb_current_table)
         return egtb_current_table[entry.offset];
     ++egtb_use_counter;
+    // Refused compositions never reach a slot, so the cached tables stay.
     int oldest = 0;
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
         if (egtb_cache_key[slot] == entry.key) {
@@ -173,6 +187,7 @@ int egtb_value_at(const EgtbEntry& entry) {
         }
         if (egtb_cache_stamp[slot] < egtb_cache_stamp[oldest]) oldest = slot;
     }
+    if (egtb_table_refused[entry.key]) return EGTB_UNKNOWN;
     if (!egtb_load_table(entry.codes[0], entry.codes[1], entry.codes[2], oldest)) {
         egtb_cache_key[oldest] = -1;
         return EGTB_UNKNOWN;

@@ -1,6 +1,5 @@
 // Crazyhouse and bughouse: material on the board and in hand on one scale, king safety first.
 #include "eval/eval.h"
-#include "interface/interface.h"
 
 namespace tavik {
 

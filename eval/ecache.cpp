@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "interface/interface.h"
 
 namespace tavik {
 
@@ -15,20 +14,21 @@ void ecache_free() {
     ecache_spare[0] = ECacheEntry{};
 }
 
-void ecache_alloc() {
+bool ecache_alloc() {
     ecache_free();
     // The reader never hands over a size below 1; a caller that does gets one slot.
     size_t entries = ecache_size > 0 ? static_cast<size_t>(ecache_size) : 1;
     void* memory = std::calloc(entries, sizeof(ECacheEntry));
     if (!memory) {
         std::printf("Out of memory allocating ECache.\n");
-        end_program(1);
+        return false;
     }
     ECache = static_cast<ECacheEntry*>(memory);
     ecache_slots = static_cast<uint32_t>(entries);
     std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
                 static_cast<unsigned long>(entries),
                 static_cast<unsigned long>(entries * sizeof(ECacheEntry)));
+    return true;
 }
 
 // Zeros everywhere: afterwards only a position whose two keys are both 0 can match.

@@ -99,7 +99,7 @@ inline uint32_t ecache_slots = 1;
 // Counted as long: a long analysis probes more than 2^31 times, and the statistics print %ld.
 inline long ecache_probes = 0;
 inline long ecache_hits = 0;
-void ecache_alloc();
+bool ecache_alloc();   // false (after its message) when the memory is not there
 void ecache_free();
 void ecache_clear();
 void ecache_probe(int* score, int* found);

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "eval/eval.h"
-#include "interface/interface.h"
 
 namespace tavik {
 

@@ -166,243 +166,38 @@ int queen_undeveloped_penalty_black(int sq) {
     return (!move_count_at[B8] || !move_count_at[C8] || !move_count_at[F8] || !move_count_at[G8]) ? 10 : 0;
 }
 
-}  // namespace
+// What sets the three phases apart; the one walk below reads these as constants, so that
+// each phase compiles to its own loop with no test of the phase inside it.
+struct PhaseTerms {
+    // Pawns: penalties for backward and isolated pawns, more on a file the enemy has left.
+    bool backward_spares_home;   // the opening does not count a backward pawn on its home rank
+    int backward, isolated, open_backward, open_isolated;
+    int doubled;                 // per extra pawn on the file
+    int passed_factor, passed_base, passed_connected;
+    bool passed_neighbours, pawn_tropism;
+    int left_file_empty;         // the file on the queen's side has no pawn of the side
+    // Pieces.
+    bool knight_tropism, rook_tropism, queen_tropism, queen_development;
+    int bishop_tropism;          // 0 none, 1 the bishop's table by king distance, 2 the rook's
+    int bishop_mobility, bishop_adjust;
+    bool rook_pair_after_any;    // the opening compares every later rook with the first
+    int rook_seventh, rook_seventh_pair, rook_open_pair;
+    bool king_shelter;           // not in the endgame, whose king stands by a table
+    bool counts;                 // pieces are counted for the terms after the walk
+};
+constexpr PhaseTerms kPhaseTerms[3] = {
+    {true, 3, 2, 3, 5, 2, 2, 5, 10, false, false, 0,
+     true, false, true, true, 1, 1, 0, true, 8, 0, 10, true, false},
+    {false, 5, 3, 4, 8, 2, 2, 20, 10, true, true, 5,
+     true, true, true, false, 2, 1, 0, false, 8, 10, 12, true, true},
+    {false, 8, 5, 3, 5, 3, 3, 30, 12, true, false, 7,
+     false, false, false, false, 0, 2, -15, false, 12, 10, 10, false, true},
+};
 
-int eval_opening() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return for_side_to_move(cached);
-
-    PawnFiles pf;
-    build_pawn_files(pf);
-    const int* wc = pf.white_count;
-    const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
-    const int wk = white_king_square, bk = black_king_square;
-    RookMemo white_rooks, black_rooks;
-    int s = 0;
-
-    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
-        int sq = piece_square[i];
-        if (!sq) continue;
-        ++seen;
-        int f = file_of[sq], r = rank_of[sq];
-        switch (board[sq]) {
-            case WP: {
-                int p = std_white_pawn_table[sq];
-                s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-                if (backward && r != 2) s -= 3;
-                if (isolated) s -= 2;
-                if (bc[f] == 0) {
-                    if (backward) s -= 3;
-                    if (isolated) s -= 5;
-                }
-                if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
-                    s += 2 * p + 5;
-                    if (!isolated) s += 10;
-                }
-                break;
-            }
-            case BP: {
-                int p = std_black_pawn_table[sq];
-                s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-                if (backward && r != 7) s += 3;
-                if (isolated) s += 2;
-                if (wc[f] == 0) {
-                    if (backward) s += 3;
-                    if (isolated) s += 5;
-                }
-                if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
-                    s -= 2 * p + 5;
-                    if (!isolated) s -= 10;
-                }
-                break;
-            }
-            case WN: s += 310 + std_knight_table[sq] + tropism_knight[king_distance(sq, bk)]; break;
-            case BN: s -= 310 + std_knight_table[sq] + tropism_knight[king_distance(sq, wk)]; break;
-            case WB:
-                s += 325 + std_bishop_table[sq] + tropism_bishop[king_distance(sq, bk)] + diagonal_mobility(sq);
-                break;
-            case BB:
-                s -= 325 + std_bishop_table[sq] + tropism_bishop[king_distance(sq, wk)] + diagonal_mobility(sq);
-                break;
-            case WR: {
-                s += 500;
-                if (white_rooks.count > 0 && f == white_rooks.first_file && wc[f] == 0) s += 10;
-                white_rooks.note(f, r);
-                if (r == 7) s += 8;
-                if (wc[f] == 0) {
-                    s += 5;
-                    if (bc[f] == 0) s += 3;
-                }
-                break;
-            }
-            case BR: {
-                s -= 500;
-                if (black_rooks.count > 0 && f == black_rooks.first_file && bc[f] == 0) s -= 10;
-                black_rooks.note(f, r);
-                if (r == 2) s -= 8;
-                if (bc[f] == 0) {
-                    s -= 5;
-                    if (wc[f] == 0) s -= 3;
-                }
-                break;
-            }
-            case WQ:
-                s += 900 + tropism_queen[king_distance(sq, bk)] - queen_undeveloped_penalty_white(sq);
-                break;
-            case BQ:
-                s -= 900 + tropism_queen[king_distance(sq, wk)] - queen_undeveloped_penalty_black(sq);
-                break;
-            case WK: s += white_king_terms(sq, pf, kOpeningKing); break;
-            case BK: s += black_king_terms(sq, pf, kOpeningKing); break;
-            default: break;
-        }
-    }
-
-    s += blocked_centre(7);
-    s += opposite_kings(pf, 1, 6, 4);
-
-    return eval_result(s);
-}
-
-int eval_middlegame() {
-    int cached, found = 0;
-    ecache_probe(&cached, &found);
-    if (found) return for_side_to_move(cached);
-
-    PawnFiles pf;
-    build_pawn_files(pf);
-    const int* wc = pf.white_count;
-    const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
-    const int wk = white_king_square, bk = black_king_square;
-    RookMemo white_rooks, black_rooks;
-    SideCount white, black;
-    int s = 0;
-
-    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
-        int sq = piece_square[i];
-        if (!sq) continue;
-        ++seen;
-        int f = file_of[sq], r = rank_of[sq];
-        switch (board[sq]) {
-            case WP: {
-                int p = std_white_pawn_table[sq];
-                s += 100 + p;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-                if (backward) s -= 5;
-                if (isolated) s -= 3;
-                s += tropism_pawn[king_distance(sq, bk)];
-                if (bc[f] == 0) {
-                    if (backward) s -= 4;
-                    if (isolated) s -= 8;
-                }
-                if (wc[f] > 1) s += 2 - 2 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
-                    s += 2 * p + 20;
-                    if (!isolated) s += 10 + white_passed_neighbours(pf, f, r);
-                }
-                if (wc[f - 1] == 0) s -= 5;
-                break;
-            }
-            case BP: {
-                int p = std_black_pawn_table[sq];
-                s -= 100 + p;
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-                if (backward) s += 5;
-                if (isolated) s += 3;
-                s -= tropism_pawn[king_distance(sq, wk)];
-                if (wc[f] == 0) {
-                    if (backward) s += 4;
-                    if (isolated) s += 8;
-                }
-                if (bc[f] > 1) s += 2 * bc[f] - 2;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
-                    s -= 2 * p + 20;
-                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 10;
-                }
-                if (bc[f - 1] == 0) s += 5;
-                break;
-            }
-            case WN:
-                ++white.knights;
-                s += 310 + std_knight_table[sq] + tropism_knight[king_distance(sq, bk)];
-                break;
-            case BN:
-                ++black.knights;
-                s -= 310 + std_knight_table[sq] + tropism_knight[king_distance(sq, wk)];
-                break;
-            case WB:
-                ++white.bishops;
-                s += 325 + std_bishop_table[sq] + tropism_rook[king_distance(sq, bk)] + diagonal_mobility(sq);
-                break;
-            case BB:
-                ++black.bishops;
-                s -= 325 + std_bishop_table[sq] + tropism_rook[king_distance(sq, wk)] + diagonal_mobility(sq);
-                break;
-            case WR: {
-                ++white.rooks;
-                s += 500 + tropism_rook[king_distance(sq, bk)];
-                bool second = white_rooks.note(f, r);
-                if (r == 7) {
-                    s += 8;
-                    if (second && white_rooks.first_rank == r) s += 10;
-                }
-                if (wc[f] == 0) {
-                    s += 5;
-                    if (second && white_rooks.first_file == f) s += 12;
-                    if (bc[f] == 0) s += 3;
-                }
-                break;
-            }
-            case BR: {
-                ++black.rooks;
-                s -= 500 + tropism_rook[king_distance(sq, wk)];
-                bool second = black_rooks.note(f, r);
-                if (r == 2) {
-                    s -= 8;
-                    if (second && black_rooks.first_rank == r) s -= 10;
-                }
-                if (bc[f] == 0) {
-                    s -= 5;
-                    if (second && black_rooks.first_file == f) s -= 12;
-                    if (wc[f] == 0) s -= 3;
-                }
-                break;
-            }
-            case WQ:
-                ++white.queens;
-                s += 900 + tropism_queen[king_distance(sq, bk)];
-                break;
-            case BQ:
-                ++black.queens;
-                s -= 900 + tropism_queen[king_distance(sq, wk)];
-                break;
-            case WK: s += white_king_terms(sq, pf, kMiddlegameKing); break;
-            case BK: s += black_king_terms(sq, pf, kMiddlegameKing); break;
-            default: break;
-        }
-    }
-
-    s += blocked_centre(5);
-    s += opposite_kings(pf, 3, 8, 6);
-    s += material_imbalance(white, black);
-
-    return eval_result(s);
-}
-
-int eval_endgame() {
+template <int PHASE>
+int eval_phase() {
+    constexpr PhaseTerms T = kPhaseTerms[PHASE];
+    constexpr const KingWeights& king_weights = PHASE == OPENING ? kOpeningKing : kMiddlegameKing;
     int cached, found = 0;
     ecache_probe(&cached, &found);
     if (found) return for_side_to_move(cached);
@@ -426,103 +221,174 @@ int eval_endgame() {
         int f = file_of[sq], r = rank_of[sq];
         switch (board[sq]) {
             case WP: {
-                ++white.pawns;
+                if constexpr (T.counts) ++white.pawns;
                 int p = std_white_pawn_table[sq];
                 s += 100 + p;
                 bool backward = wl[f + 1] > r && wl[f - 1] > r;
                 bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-                if (backward) s -= 8;
-                if (isolated) s -= 5;
+                if (backward && (!T.backward_spares_home || r != 2)) s -= T.backward;
+                if (isolated) s -= T.isolated;
+                if constexpr (T.pawn_tropism) s += tropism_pawn[king_distance(sq, bk)];
                 if (bc[f] == 0) {
-                    if (backward) s -= 3;
-                    if (isolated) s -= 5;
+                    if (backward) s -= T.open_backward;
+                    if (isolated) s -= T.open_isolated;
                 }
-                if (wc[f] > 1) s += 3 - 3 * wc[f];
+                if (wc[f] > 1) s += T.doubled - T.doubled * wc[f];
                 if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
-                    s += 3 * p + 30;
-                    // The square rule: can the black king still catch the pawn?
-                    int d = king_distance(bk, square_at(f - 1, 7));
-                    if (white_on_move ? d > 8 - r : d - 1 > 8 - r) white_unstoppable += 800;
-                    if (f == 1 || f == 8) s += 2 * p + 12;
-                    if (!isolated) s += 12 + white_passed_neighbours(pf, f, r);
+                    s += T.passed_factor * p + T.passed_base;
+                    if constexpr (PHASE == ENDGAME) {
+                        // The square rule: can the black king still catch the pawn?
+                        int d = king_distance(bk, square_at(f - 1, 7));
+                        if (white_on_move ? d > 8 - r : d - 1 > 8 - r) white_unstoppable += 800;
+                        if (f == 1 || f == 8) s += 2 * p + 12;
+                    }
+                    if (!isolated) {
+                        s += T.passed_connected;
+                        if constexpr (T.passed_neighbours) s += white_passed_neighbours(pf, f, r);
+                    }
                 }
-                if (wc[f - 1] == 0) s -= 7;
+                if constexpr (T.left_file_empty != 0)
+                    if (wc[f - 1] == 0) s -= T.left_file_empty;
                 break;
             }
             case BP: {
-                ++black.pawns;
+                if constexpr (T.counts) ++black.pawns;
                 int p = std_black_pawn_table[sq];
                 s -= 100 + p;
                 bool backward = bh[f + 1] < r && bh[f - 1] < r;
                 bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-                if (backward) s += 8;
-                if (isolated) s += 5;
+                if (backward && (!T.backward_spares_home || r != 7)) s += T.backward;
+                if (isolated) s += T.isolated;
+                if constexpr (T.pawn_tropism) s -= tropism_pawn[king_distance(sq, wk)];
                 if (wc[f] == 0) {
-                    if (backward) s += 3;
-                    if (isolated) s += 5;
+                    if (backward) s += T.open_backward;
+                    if (isolated) s += T.open_isolated;
                 }
-                if (bc[f] > 1) s += 3 * bc[f] - 3;
+                if (bc[f] > 1) s += T.doubled * bc[f] - T.doubled;
                 if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
-                    s -= 3 * p + 30;
-                    int d = king_distance(wk, square_at(f - 1, 0));
-                    if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;
-                    if (f == 1 || f == 8) s -= 2 * p + 12;
-                    if (!isolated) s += black_passed_neighbours(pf, f, r) - 12;
+                    s -= T.passed_factor * p + T.passed_base;
+                    if constexpr (PHASE == ENDGAME) {
+                        int d = king_distance(wk, square_at(f - 1, 0));
+                        if (white_on_move ? d - 1 > r - 1 : d > r - 1) black_unstoppable += 800;
+                        if (f == 1 || f == 8) s -= 2 * p + 12;
+                    }
+                    if (!isolated) {
+                        s -= T.passed_connected;
+                        if constexpr (T.passed_neighbours) s += black_passed_neighbours(pf, f, r);
+                    }
                 }
-                if (bc[f - 1] == 0) s += 7;
+                if constexpr (T.left_file_empty != 0)
+                    if (bc[f - 1] == 0) s += T.left_file_empty;
                 break;
             }
-            case WN: ++white.knights; s += 310 + std_knight_table[sq]; break;
-            case BN: ++black.knights; s -= 310 + std_knight_table[sq]; break;
-            case WB: ++white.bishops; s += 325 + std_bishop_table[sq] + 2 * diagonal_mobility(sq) - 15; break;
-            case BB: ++black.bishops; s -= 325 + std_bishop_table[sq] + 2 * diagonal_mobility(sq) - 15; break;
+            case WN:
+                if constexpr (T.counts) ++white.knights;
+                s += 310 + std_knight_table[sq];
+                if constexpr (T.knight_tropism) s += tropism_knight[king_distance(sq, bk)];
+                break;
+            case BN:
+                if constexpr (T.counts) ++black.knights;
+                s -= 310 + std_knight_table[sq];
+                if constexpr (T.knight_tropism) s -= tropism_knight[king_distance(sq, wk)];
+                break;
+            case WB:
+                if constexpr (T.counts) ++white.bishops;
+                s += 325 + std_bishop_table[sq] + T.bishop_mobility * diagonal_mobility(sq) + T.bishop_adjust;
+                if constexpr (T.bishop_tropism == 1) s += tropism_bishop[king_distance(sq, bk)];
+                if constexpr (T.bishop_tropism == 2) s += tropism_rook[king_distance(sq, bk)];
+                break;
+            case BB:
+                if constexpr (T.counts) ++black.bishops;
+                s -= 325 + std_bishop_table[sq] + T.bishop_mobility * diagonal_mobility(sq) + T.bishop_adjust;
+                if constexpr (T.bishop_tropism == 1) s -= tropism_bishop[king_distance(sq, wk)];
+                if constexpr (T.bishop_tropism == 2) s -= tropism_rook[king_distance(sq, wk)];
+                break;
             case WR: {
-                ++white.rooks;
+                if constexpr (T.counts) ++white.rooks;
                 s += 500;
+                if constexpr (T.rook_tropism) s += tropism_rook[king_distance(sq, bk)];
+                bool later = white_rooks.count > 0;
                 bool second = white_rooks.note(f, r);
+                bool paired = T.rook_pair_after_any ? later : second;
                 if (r == 7) {
-                    s += 12;
-                    if (second && white_rooks.first_rank == r) s += 10;
+                    s += T.rook_seventh;
+                    if constexpr (T.rook_seventh_pair != 0)
+                        if (paired && white_rooks.first_rank == r) s += T.rook_seventh_pair;
                 }
                 if (wc[f] == 0) {
                     s += 5;
-                    if (second && white_rooks.first_file == f) s += 10;
+                    if (paired && white_rooks.first_file == f) s += T.rook_open_pair;
                     if (bc[f] == 0) s += 3;
                 }
                 break;
             }
             case BR: {
-                ++black.rooks;
+                if constexpr (T.counts) ++black.rooks;
                 s -= 500;
+                if constexpr (T.rook_tropism) s -= tropism_rook[king_distance(sq, wk)];
+                bool later = black_rooks.count > 0;
                 bool second = black_rooks.note(f, r);
+                bool paired = T.rook_pair_after_any ? later : second;
                 if (r == 2) {
-                    s -= 12;
-                    if (second && black_rooks.first_rank == r) s -= 10;
+                    s -= T.rook_seventh;
+                    if constexpr (T.rook_seventh_pair != 0)
+                        if (paired && black_rooks.first_rank == r) s -= T.rook_seventh_pair;
                 }
                 if (bc[f] == 0) {
                     s -= 5;
-                    if (second && black_rooks.first_file == f) s -= 10;
+                    if (paired && black_rooks.first_file == f) s -= T.rook_open_pair;
                     if (wc[f] == 0) s -= 3;
                 }
                 break;
             }
-            case WQ: ++white.queens; s += 900; break;
-            case BQ: ++black.queens; s -= 900; break;
+            case WQ:
+                if constexpr (T.counts) ++white.queens;
+                s += 900;
+                if constexpr (T.queen_tropism) s += tropism_queen[king_distance(sq, bk)];
+                if constexpr (T.queen_development) s -= queen_undeveloped_penalty_white(sq);
+                break;
+            case BQ:
+                if constexpr (T.counts) ++black.queens;
+                s -= 900;
+                if constexpr (T.queen_tropism) s -= tropism_queen[king_distance(sq, wk)];
+                if constexpr (T.queen_development) s += queen_undeveloped_penalty_black(sq);
+                break;
+            case WK:
+                if constexpr (T.king_shelter) s += white_king_terms(sq, pf, king_weights);
+                break;
+            case BK:
+                if constexpr (T.king_shelter) s += black_king_terms(sq, pf, king_weights);
+                break;
             default: break;
         }
     }
 
-    // A pawn the king cannot catch counts only when no piece can stop it.
-    if (!white.has_officer()) s -= black_unstoppable;
-    if (!black.has_officer()) s += white_unstoppable;
-    if (white.pawns + black.pawns == 0) {
-        if (pawnless_draw(white, black)) s = 0;
-    } else {
+    if constexpr (PHASE == OPENING) {
+        s += blocked_centre(7);
+        s += opposite_kings(pf, 1, 6, 4);
+    } else if constexpr (PHASE == MIDDLEGAME) {
+        s += blocked_centre(5);
+        s += opposite_kings(pf, 3, 8, 6);
         s += material_imbalance(white, black);
+    } else {
+        // A pawn the king cannot catch counts only when no piece can stop it.
+        if (!white.has_officer()) s -= black_unstoppable;
+        if (!black.has_officer()) s += white_unstoppable;
+        if (white.pawns + black.pawns == 0) {
+            if (pawnless_draw(white, black)) s = 0;
+        } else {
+            s += material_imbalance(white, black);
+        }
+        s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
     }
-    s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
 
     return eval_result(s);
 }
+
+}  // namespace
+
+int eval_opening() { return eval_phase<OPENING>(); }
+int eval_middlegame() { return eval_phase<MIDDLEGAME>(); }
+int eval_endgame() { return eval_phase<ENDGAME>(); }
 
 }  // namespace tavik

@@ -67,6 +67,17 @@ void prove() {
     ply = 0;
 }
 
+// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
+void learn_from_result(const char* text) {
+    if (!book_learning) return;
+    if (std::strstr(text, "1-0"))
+        binbook_learn(engine_white == 1 ? 1 : 0);
+    else if (std::strstr(text, "0-1"))
+        binbook_learn(engine_white == 0 ? 1 : 0);
+    else if (std::strstr(text, "1/2-1/2"))
+        binbook_learn(2);
+}
+
 }  // namespace
 
 void report_pieces_left_out() {
@@ -145,6 +156,8 @@ void handle_command(char* line) {
     if (exact(line, "go")) {
         force_mode = 0;
         engine_white = white_on_move;
+        // Told to play, a sitting engine moves as when its partner says go.
+        if (must_sit) release_sit();
         return;
     }
     if (prefix(line, "time", 4)) return read_long(at(line, 5), &time_left);
@@ -185,8 +198,9 @@ void handle_command(char* line) {
     }
     if (edit_mode && line[0] == '.') return leave_edit_mode();
     if (edit_mode && edit_mode_line(line)) return;
-    if (prefix(line, "partner", 7) || prefix(line, "$partner", 8) || prefix(line, "ptell", 5))
-        return not_available(line);
+    if (prefix(line, "partner", 7)) return set_partner(line + 7);
+    if (prefix(line, "$partner", 8)) return set_partner(line + 8);
+    if (prefix(line, "ptell", 5)) return partner_command(line);
     if (prefix(line, "test", 4)) return not_available(line);
     if (prefix(line, "st", 2)) {
         read_int(at(line, 3), &fixed_time);
@@ -195,14 +209,14 @@ void handle_command(char* line) {
         fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
         return;
     }
-    if (prefix(line, "book", 4) || prefix(line, "speed", 5)) return not_available(line);
-    if (prefix(line, "result", 6)) {
-        // Only learning answers a result, and the binary book it learns in is not built yet.
-        const char* text = at(line, 7);
-        if (book_learning && (std::strstr(text, "1-0") || std::strstr(text, "0-1") || std::strstr(text, "1/2-1/2")))
-            not_available(line);
+    if (prefix(line, "book", 4)) {
+        if (binbook_build() != 0) end_program(1);
+        // The board shows the end of the last game read, which no game record leads to.
+        reset_game_record();
         return;
     }
+    if (prefix(line, "speed", 5)) return not_available(line);
+    if (prefix(line, "result", 6)) return learn_from_result(at(line, 7));
     if (prefix(line, "prove", 5)) return prove();
     if (prefix(line, "ping", 4)) {
         read_int(at(line, 5), &last_ping);
@@ -222,11 +236,17 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "buildegtb", 9)) {
+        if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
+        bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
         variant = SUICIDE;
         egtb_build();
+        if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
+        else if (had_pieces) std::printf("The board is now empty.\n");
+        else if (new_variant) std::printf("The variant is now suicide.\n");
         return;
     }
     if (prefix(line, "lookup", 6)) {
+        if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
         variant = SUICIDE;
         std::printf("Value : %d\n", egtb_probe(white_on_move));
         return;

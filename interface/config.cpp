@@ -1,4 +1,8 @@
 // The configuration file tavik.rc, read once at start-up; without it the defaults apply.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -27,22 +31,25 @@ struct Setting {
     float* real;
     int whole_default;
     float real_default;
-    bool is_size;   // a table size: below 1 is refused
+    size_t entry_bytes;   // a table size: bytes per entry; 0 for the other settings
 };
+
+// A proof-number node record in the arena the search takes per run.
+constexpr size_t PN_NODE_BYTES = 44;
 const Setting kSettings[SETTING_LINES] = {
-    {"tt_size", &tt_size, nullptr, 300000, 0, true},
-    {"ecache_size", &ecache_size, nullptr, 200000, 0, true},
-    {"pn_node_pool", &pn_node_pool, nullptr, 200000, 0, true},
-    {"eval_scale", nullptr, &eval_scale, 0, 1.0f, false},
+    {"tt_size", &tt_size, nullptr, 300000, 0, 2 * sizeof(TTEntry) + sizeof(QHashEntry)},
+    {"ecache_size", &ecache_size, nullptr, 200000, 0, sizeof(ECacheEntry)},
+    {"pn_node_pool", &pn_node_pool, nullptr, 200000, 0, PN_NODE_BYTES},
+    {"eval_scale", nullptr, &eval_scale, 0, 1.0f, 0},
     {"eval_hand_scaling", &eval_hand_scaling, nullptr, 1, 0, false},
     {"drop_reduction", &drop_reduction, nullptr, 1, 0, false},
-    {"drop_futility", &drop_futility, nullptr, 0, 0, false},
-    {"book_learning", &book_learning, nullptr, 0, 0, false},
+    {"drop_futility", &drop_futility, nullptr, 0, 0, 0},
+    {"book_learning", &book_learning, nullptr, 0, 0, 0},
     {"razoring", &razoring, nullptr, 1, 0, false},
-    {"single_reply_extension", &single_reply_extension, nullptr, 0, 0, false},
-    {"recapture_extension", &recapture_extension, nullptr, 0, 0, false},
+    {"single_reply_extension", &single_reply_extension, nullptr, 0, 0, 0},
+    {"recapture_extension", &recapture_extension, nullptr, 0, 0, 0},
     {"eval_king_patterns", &eval_king_patterns, nullptr, 1, 0, false},
-    {"eval_drop_safety", &eval_drop_safety, nullptr, 0, 0, false},
+    {"eval_drop_safety", &eval_drop_safety, nullptr, 0, 0, 0},
 };
 
 void set_defaults() {
@@ -121,22 +128,69 @@ int read_values(FILE* f) {
     return found;
 }
 
-// Tables of no entries cannot be indexed: such sizes give way to the defaults.
-void refuse_small_sizes() {
+// Half of the physical memory, in bytes; 0 when the system does not tell.
+unsigned long long half_the_memory() {
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size) / 2;
+}
+
+// Tables of no entries cannot be indexed, and a table larger than half the machine would
+// bring the out-of-memory killer: such sizes give way to the defaults.
+void refuse_unfit_sizes() {
+    unsigned long long half = half_the_memory();
     for (const Setting& s : kSettings) {
-        if (!s.is_size || *s.whole >= 1) continue;
-        std::printf("tavik.rc: %s %d is below 1; using %d.\n", s.name, *s.whole, s.whole_default);
-        *s.whole = s.whole_default;
+        if (!s.entry_bytes) continue;
+        if (*s.whole < 1) {
+            std::printf("tavik.rc: %s %d is below 1; using %d.\n", s.name, *s.whole, s.whole_default);
+            *s.whole = s.whole_default;
+            continue;
+        }
+        unsigned long long most = half / s.entry_bytes;
+        if (half && static_cast<unsigned long long>(*s.whole) > most) {
+            std::printf("tavik.rc: %s %d is above %llu, the most that half of this machine's memory "
+                        "holds; using %d.\n", s.name, *s.whole, most, s.whole_default);
+            *s.whole = s.whole_default;
+        }
     }
+}
+
+// What kind of thing a path is when it is no regular file.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// Opens tavik.rc only when it is a regular file: a FIFO would block start-up and a device
+// such as /dev/zero never ends. Says why when something else stands under that name.
+FILE* open_config() {
+    int fd = open("tavik.rc", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) std::printf("No configuration file!\n");
+        else std::printf("tavik.rc cannot be opened (%s); using the defaults.\n", std::strerror(errno));
+        return nullptr;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::printf("tavik.rc is %s, not a regular file; using the defaults.\n", kind_of(st.st_mode));
+        close(fd);
+        return nullptr;
+    }
+    FILE* f = fdopen(fd, "r");
+    if (!f) close(fd);
+    return f;
 }
 
 }  // namespace
 
 void read_config() {
     set_defaults();
-    FILE* f = std::fopen("tavik.rc", "r");
+    FILE* f = open_config();
     if (!f) {
-        std::printf("No configuration file!\n");
         config_loaded = 0;
     } else {
         config_loaded = 1;
@@ -145,12 +199,12 @@ void read_config() {
         if (found < VALUE_LINES)
             std::printf("tavik.rc ends after %d of %d value lines; the rest keep their defaults.\n",
                         found, VALUE_LINES);
-        refuse_small_sizes();
+        refuse_unfit_sizes();
     }
 
     eval_tables_setup();
-    tt_alloc();
-    ecache_alloc();
+    // Without its tables the engine cannot play: the start-up ends here.
+    if (!tt_alloc() || !ecache_alloc()) end_program(1);
 }
 
 }  // namespace tavik

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "interface/interface.h"
+#include "interface/input.h"
 
 namespace tavik {
 

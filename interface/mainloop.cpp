@@ -67,7 +67,8 @@ void engine_turn() {
     last_search_nodes = nodes;
     ply = 0;
 
-    if (must_sit && sit_override == 0) return;
+    // A sit holds the move back unless a go is still in force.
+    if (must_sit && sit_override <= 0) return;
     if (!move_is_played()) return print_result_line();
     // A search stopped before it finished any root move has nothing to play; the line that
     // stopped it is read next.
@@ -79,7 +80,7 @@ void engine_turn() {
         auto_mode = 0;   // a full record refuses every move: auto play would search forever
         return;
     }
-    --sit_override;
+    if (sit_override > 0) --sit_override;
     if (is_draw_by_repetition())
         game_result = RESULT_REPETITION;
     else if (halfmove_clock > 100)
@@ -89,8 +90,8 @@ void engine_turn() {
     append_opening_line(text);
     print_statistics();
     announce_move(m, text);
-    // In bughouse under the protocol the drop-mate watch runs here after the move.
-    if (game_result != RESULT_NONE) print_result_line();
+    if (game_result != RESULT_NONE) return print_result_line();
+    if (xboard_mode && variant == BUGHOUSE && !is_null_move(m)) drop_mate_watch();
 }
 
 bool ponders() {

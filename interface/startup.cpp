@@ -14,30 +14,31 @@ namespace tavik {
 
 namespace {
 
-struct LearnFileName {
-    const char* name;
+// Messages for the learning files, in the order of learn_file.
+struct LearnFileMessages {
     const char* missing;
     const char* failed;
 };
-constexpr LearnFileName kLearnFiles[4] = {
-    {"standard.lrn", "No standard learn file.\n", "Error creating standard learn file.\n"},
-    {"bug.lrn", "No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n"},
-    {"suicide.lrn", "No suicide learn file.\n", "Error creating suicide learn file.\n"},
-    {"losers.lrn", "No losers learn file.\n", "Error creating losers learn file.\n"},
+constexpr LearnFileMessages kLearnMessages[4] = {
+    {"No standard learn file.\n", "Error creating standard learn file.\n"},
+    {"No crazyhouse learn file.\n", "Error creating crazyhouse learn file.\n"},
+    {"No suicide learn file.\n", "Error creating suicide learn file.\n"},
+    {"No losers learn file.\n", "Error creating losers learn file.\n"},
 };
 
 void open_learn_files() {
     for (int i = 0; i < 4; ++i) {
-        learn_file[i] = std::fopen(kLearnFiles[i].name, "rb+");
+        const char* name = learn_file_name(i);
+        learn_file[i] = std::fopen(name, "rb+");
         if (learn_file[i]) continue;
-        std::printf("%s", kLearnFiles[i].missing);
-        FILE* created = std::fopen(kLearnFiles[i].name, "wb+");
+        std::printf("%s", kLearnMessages[i].missing);
+        FILE* created = std::fopen(name, "wb+");
         if (!created) {
-            std::printf("%s", kLearnFiles[i].failed);
+            std::printf("%s", kLearnMessages[i].failed);
             continue;
         }
         std::fclose(created);
-        learn_file[i] = std::fopen(kLearnFiles[i].name, "rb+");
+        learn_file[i] = std::fopen(name, "rb+");
     }
 }
 
@@ -55,7 +56,10 @@ void startup() {
     init_keys();
     variant = NORMAL;
     set_material_table(NORMAL);
-    if (!load_text_book()) std::printf("No .OPN opening book found.\n");
+    if (load_text_book())
+        std::printf("Opening book %s: %d lines.\n", text_book_name(), book_line_count);
+    else
+        std::printf("No .OPN opening book found.\n");
     open_learn_files();
     print_banner();
     reset_position();

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/position.h"
+#include "interface/input.h"
 #include "proof/proof.h"
 #include "search/search.h"
 

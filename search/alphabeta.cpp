@@ -6,7 +6,6 @@
 #include "core/position.h"
 #include "egtb/egtb.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
 #include "search/search.h"
 
 namespace tavik {

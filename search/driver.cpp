@@ -5,9 +5,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "book/book.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/interface.h"
+#include "interface/partner.h"
 #include "proof/proof.h"
 #include "search/search.h"
 
@@ -209,6 +210,13 @@ Move count_legal_root_moves() {
     return last;
 }
 
+// The text book first, then the binary book: the first that knows a move answers.
+static Move opening_book_move() {
+    Move m = text_book_move();
+    if (m.target == 0) m = binbook_move();
+    return m;
+}
+
 // The bank only grows by additions; absurd clock values must saturate it, not overflow it.
 static void bank_time(long long centis) {
     long long banked = static_cast<long long>(time_bank) + centis;
@@ -292,14 +300,25 @@ Move find_best_move() {
             return only_move;
         }
 
-        // The opening books answer here, on the first start only, before any table is touched.
+        // The opening books answer on the first start only, before any table is touched.
+        if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
+            Move book = opening_book_move();
+            if (book.target != 0) {
+                char san[16];
+                move_to_san(san, book);
+                std::printf("0 0 0 0 %s (Book Move)\n", san);
+                bank_time(increment * 100LL);
+                return book;
+            }
+        }
 
         update_game_phase();
         print_phase();
 
         time_budget = budget_for_move(restarts);
         std::printf("Time for move : %d\n", time_budget);
-        // Learned positions are loaded here when the budget is above 50.
+        // Loading costs a read of the whole file: only a search of real length pays for it.
+        if (time_budget > 50) learn_load();
 
         // The proof-number search runs once per move; its exclusions and its move carry over
         // to the restarts.
@@ -367,16 +386,20 @@ Move find_best_move() {
     if (post && xboard_mode != 0 && !pondering && game_result == RESULT_NONE && !pn_decided)
         print_result_lines(S, used, process_millis() - millis_at_start);
 
-    // Search results are stored in the learning files here.
+    if (game_result == RESULT_NONE && depth_reached >= 3 && pn_move.target == 0 && !pondering &&
+        variant != BUGHOUSE && root_best_index >= 0)
+        learn_store(S, root_best_index, depth_reached);
 
-    // A search on the opponent's time scores the opponent's position: its mate is no reason
-    // for the engine to sit.
+    // Mated whatever it plays, the engine waits for its partner's go. A search on the
+    // opponent's time scores the opponent's position: its mate is no reason to sit. While a go
+    // is in force the engine moves into the mate as told, and without a partner nobody could
+    // tell it to go, so it plays on.
     if (variant == BUGHOUSE && !pondering && S < -999900 && pn_move.target == 0) {
-        must_sit = 1;
+        if (partner_set && sit_override <= 0) must_sit = 1;
         if (S > -WIN) {
             if (partner_dead)
                 std::printf("tellics kibitz Both players dead...resigning...\ntellics resign\n");
-            else
+            else if (must_sit)
                 std::printf("tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n");
         }
     }

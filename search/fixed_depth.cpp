@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "core/position.h"
-#include "interface/interface.h"
 #include "search/search.h"
 
 namespace tavik {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/position.h"
-#include "interface/interface.h"
+#include "interface/input.h"
 #include "search/search.h"
 
 namespace tavik {

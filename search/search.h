@@ -4,9 +4,26 @@
 #include <cstdint>
 
 #include "core/position.h"
-#include "interface/interface.h"
 
 namespace tavik {
+
+// ---- Protocol and search modes; the command set sets them.
+inline int xboard_mode = 0;       // 0 console, 1 after xboard, 2 after protover
+inline int pondering = 0;         // the running search has no time limit
+inline int analyze_mode = 0;
+inline int post = 0;              // thinking output on
+
+// ---- Time control (centiseconds unless named otherwise); the command set sets it.
+inline long moves_per_tc = 40;    // 0 for a control without a move count
+inline long base_minutes = 5;
+inline long base_seconds = 0;
+inline long increment = 0;        // seconds added per move
+inline long time_left = 30000;
+inline long opp_time = 30000;
+inline int fixed_time = 0;        // fixed time per move, 0 = use the clock
+inline int time_bank = 0;
+inline int pn_time_limit = 0;
+inline int max_depth = 40;
 
 // ---- Clock readings: all search times and budgets are in centiseconds.
 struct ClockReading {
@@ -221,7 +238,7 @@ inline TTEntry* tt_always_table = nullptr;
 inline QHashEntry* qhash_table = nullptr;
 inline uint32_t tt_slots = 0;   // entries allocated in each table (tt_size when tt_alloc ran)
 
-void tt_alloc();
+bool tt_alloc();   // false (after its message) when the memory is not there
 void tt_free();
 void tt_clear();
 void tt_clear_depth_table();

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "interface/interface.h"
+#include "interface/partner.h"
 #include "search/search.h"
 
 namespace tavik {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/position.h"
-#include "interface/interface.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -31,7 +30,7 @@ int8_t stored_depth(int depth) {
 
 }  // namespace
 
-void tt_alloc() {
+bool tt_alloc() {
     tt_free();
     // The configuration reader refuses sizes below 1; a caller that sets one directly gets
     // the smallest table that can be indexed.
@@ -43,13 +42,15 @@ void tt_alloc() {
     qhash_table = static_cast<QHashEntry*>(std::calloc(n, sizeof(QHashEntry)));
     if (!tt_depth_table || !tt_always_table || !qhash_table) {
         std::printf("Out of memory allocating hashtables.\n");
-        end_program(1);
+        tt_free();
+        return false;
     }
     tt_slots = static_cast<uint32_t>(tt_size);
     std::printf("Allocated 2*%d hash entries, totalling %lu bytes.\n", tt_size,
                 static_cast<unsigned long>(40) * static_cast<unsigned long>(tt_size));
     std::printf("Allocated %d quiescenthash entries, totalling %lu bytes.\n", tt_size,
                 static_cast<unsigned long>(20) * static_cast<unsigned long>(tt_size));
+    return true;
 }
 
 void tt_free() {

@@ -1,5 +1,6 @@
 // The configuration file as the engine reads it at start-up in its working directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/e2e/engine_process.h"
 
@@ -40,6 +41,30 @@ TEST(ConfigFile, AZeroCacheSizeIsRefused) {
     EXPECT_NE(session.output.find("tavik.rc: ecache_size 0 is below 1; using 200000.\n"), std::string::npos)
         << session.output;
     EXPECT_NE(session.output.find("Allocated 200000 eval cache entries"), std::string::npos);
+    e2e::fs::remove_all(dir);
+}
+
+// A first value of a thousand million would commit some 60 GB and bring the out-of-memory
+// killer; it is refused and the default kept.
+TEST(ConfigFile, ATableSizeBeyondTheMemoryIsRefused) {
+    auto dir = e2e::make_temp_dir();
+    std::ofstream(dir / "tavik.rc") << "1000000000\n";
+    auto session = e2e::run_session({"quit"}, dir);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("tavik.rc: tt_size 1000000000 is above "), std::string::npos) << session.output;
+    EXPECT_NE(session.output.find(", the most that half of this machine's memory holds; using 300000.\n"),
+              std::string::npos) << session.output;
+    EXPECT_NE(session.output.find("Allocated 2*300000 hash entries"), std::string::npos) << session.output;
+    e2e::fs::remove_all(dir);
+}
+
+TEST(ConfigFile, AFifoDoesNotHoldUpStartUp) {
+    auto dir = e2e::make_temp_dir();
+    ASSERT_EQ(mkfifo((dir / "tavik.rc").c_str(), 0644), 0);
+    e2e::Engine engine(dir);
+    std::string got = engine.sync();
+    EXPECT_NE(got.find("tavik.rc is a FIFO, not a regular file; using the defaults.\n"), std::string::npos) << got;
+    EXPECT_EQ(engine.wait_exit(), 0);
     e2e::fs::remove_all(dir);
 }
 

@@ -131,6 +131,12 @@ public:
         }
     }
 
+    // Ends the process at once, as a crash or a killed interface would; returns 128 + SIGKILL.
+    int kill_now() {
+        kill(pid_, SIGKILL);
+        return wait_exit();
+    }
+
     const std::string& output() const { return output_; }
     std::string rest() const { return output_.substr(cursor_); }
 

@@ -232,6 +232,8 @@ TEST(EnginePlays, BughouseEngineThatIsMatedSitsAndTellsItsPartner) {
     Engine engine;
     start_protocol(engine);
     engine.send("variant bughouse");
+    engine.send("partner bob");
+    engine.send("force");
     // Black's only move walks into a mate.
     engine.send("setboard 7k/8/6K1/8/8/8/8/R7 b - - 0 1");
     engine.send("go");

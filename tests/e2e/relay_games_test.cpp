@@ -47,8 +47,7 @@ void set_up(Engine& engine, const std::string& variant) {
     engine.send("new");
     engine.send("variant " + variant);
     // Fast games: a shallow search on a short clock, and nothing searched on the other's time.
-    // At depth 3 an engine sees its own mate in one but not a mate against it coming, so in
-    // bughouse it never sits waiting for a partner that is not there.
+    // No partner is registered, so in bughouse a mated engine plays on instead of sitting.
     engine.send("easy");
     engine.send("sd 3");
     engine.send("level 0 0:02 0");

@@ -354,7 +354,8 @@ private:
             return;
         }
         if (roll < 61) {
-            add(out, r_.pick({"prove", "test", "book"}));
+            // Not book: it ends the program with status 1 when its PGN file is missing.
+            add(out, r_.pick({"prove", "test"}));
             add(out, r_.pick({"1", "nofile.epd", "", "-5"}));   // what an interactive tool would read
             return;
         }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,6 +57,7 @@ inline void forget_tables() {
         egtb_cache_stamp[slot] = 0;
     }
     egtb_use_counter = 0;
+    std::memset(egtb_table_refused, 0, sizeof(egtb_table_refused));
     egtb_current_key = -1;
     egtb_current_table = nullptr;
 }

@@ -175,6 +175,37 @@ TEST_F(TwoPieceTables, MoverValueCountsTheEndsOfTheGame) {
     EXPECT_EQ(egtb_mover_value(), 126);
     unmake_move(moves, double_step);
 }
+// A zeroed or altered entry is still a valid value; the checksum written beside the file
+// tells such a file from the one the build saved.
+TEST_F(TwoPieceTables, TheChecksumBesideTheFileCatchesAnyChange) {
+    ASSERT_TRUE(fs::exists("stb/2pieces.crc"));
+    std::vector<int8_t> saved(egtb_two_piece, egtb_two_piece + EGTB_TWO_PIECE_BYTES);
+    auto write_two_piece = [](const std::vector<int8_t>& bytes) {
+        std::ofstream("stb/2pieces.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_preload(), 1);
+    testing::internal::GetCapturedStdout();
+
+    std::vector<int8_t> altered = saved;
+    auto win = std::find(altered.begin(), altered.end(), int8_t(126));
+    ASSERT_NE(win, altered.end());
+    *win = 0;
+    const std::vector<int8_t> damaged[] = {altered, std::vector<int8_t>(EGTB_TWO_PIECE_BYTES, 0)};
+    for (const auto& bytes : damaged) {
+        write_two_piece(bytes);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(egtb_preload(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "stb/2pieces.bin does not match its checksum: suicide endgame tables not used\n");
+        EXPECT_EQ(std::memcmp(egtb_two_piece, saved.data(), saved.size()), 0);
+    }
+    write_two_piece(saved);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_preload(), 1);
+    testing::internal::GetCapturedStdout();
+}
 }  // namespace
 
 namespace {
@@ -261,6 +292,27 @@ TEST_F(ThreePieceTable, FileHoldsTheTableAndNoUnknownEntry) {
     EXPECT_EQ(egtb_current_key, -1);
 }
 
+TEST_F(ThreePieceTable, TheChecksumBesideTheFileCatchesAnyChange) {
+    ASSERT_TRUE(fs::exists("stb/NNB.crc"));
+    place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
+    int offset = 1 * 131072 + fold32[1] * 4096 + 16 * 64 + 63;
+    int value = (*table_)[offset];
+    EXPECT_EQ(egtb_probe(1), value);
+    std::vector<int8_t> altered = *table_;
+    altered[offset] = value == 0 ? 126 : 0;
+    auto write_table = [](const std::vector<int8_t>& bytes) {
+        std::ofstream("stb/NNB.bin", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    write_table(altered);
+    forget_tables();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "stb/NNB.bin does not match its checksum: table not used\n");
+    write_table(*table_);
+}
+
 // Stalemates need pawns. The tables that promotions lead to are left out: only the
 // stalemated entries are looked at, and those depend on no other table.
 class PawnStalemates : public ::testing::Test {
@@ -292,4 +344,64 @@ TEST_F(PawnStalemates, TheSideWithFewerPiecesWins) {
         EXPECT_EQ(egtb_probe(white_on_move), c.value) << c.name;
     }
 }
+}  // namespace
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// A build that cannot save its tables says so, stops, and never claims to be done.
+class BuildFailures : public ::testing::Test {
+protected:
+    TempWorkingDir dir_;
+    void SetUp() override {
+        suicide_setup();
+        forget_tables();
+    }
+    void TearDown() override { forget_tables(); }
+    static std::string build() {
+        testing::internal::CaptureStdout();
+        egtb_build();
+        return testing::internal::GetCapturedStdout();
+    }
+};
+
+TEST_F(BuildFailures, AnStbThatIsAFileIsFoundBeforeTheBuildStarts) {
+    std::ofstream("stb") << "not a folder\n";
+    EXPECT_EQ(build(), "Cannot save the suicide endgame tables: stb is not a directory.\n");
+}
+
+TEST_F(BuildFailures, AnUnsavedTwoPieceFileStopsTheBuild) {
+    fs::create_directories("stb/2pieces.bin");   // no file can take its place
+    std::string out = build();
+    EXPECT_TRUE(contains(out, "Generating P vs P ")) << out;
+    EXPECT_TRUE(contains(out, "Error writing stb/2pieces.bin\n")) << out;
+    EXPECT_FALSE(contains(out, "Saved two-piece tables")) << out;
+    EXPECT_FALSE(contains(out, "+")) << out;   // no three-piece table was generated
+    EXPECT_FALSE(contains(out, "All done.")) << out;
+    EXPECT_TRUE(contains(out, "\nStopped: stb/2pieces.bin could not be saved; 0 of 127 table files were saved.\n"))
+        << out;
+}
+
+TEST_F(BuildFailures, AnUnsavedThreePieceFileStopsTheBuild) {
+    fs::create_directories("stb/NNN.bin");
+    std::string out = build();
+    EXPECT_TRUE(contains(out, "Saved two-piece tables in stb/2pieces.bin\n")) << out;
+    EXPECT_TRUE(contains(out, "Generating N vs N+N ")) << out;
+    EXPECT_TRUE(contains(out, "Error writing stb/NNN.bin\n")) << out;
+    EXPECT_FALSE(contains(out, "Generating N vs N+K")) << out;
+    EXPECT_FALSE(contains(out, "All done.")) << out;
+    EXPECT_TRUE(contains(out, "\nStopped: stb/NNN.bin could not be saved; 1 of 127 table files were saved.\n"))
+        << out;
+    EXPECT_TRUE(fs::is_directory("stb/NNN.bin"));
+}
+
+TEST_F(BuildFailures, AFullDiskIsAWriteError) {
+    FILE* full = std::fopen("/dev/full", "wb");
+    if (!full) GTEST_SKIP() << "no /dev/full";
+    std::vector<int8_t> table(EGTB_TRIPLE_BYTES, 0);
+    EXPECT_EQ(egtb_write_blocks(full, table.data(), EGTB_TRIPLE_BYTES), 0);
+    std::fclose(full);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Probing: square maps, colour swaps and symmetries, the cache, the files and their faults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -203,17 +204,24 @@ TEST_F(TableFiles, AMissingCompositionIsUnknownAndTriedAgainAtEachProbe) {
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) EXPECT_EQ(egtb_cache_key[slot], -1);
-    write_file("stb/NNB.bin", filled(EGTB_TRIPLE_BYTES, 21));
-    EXPECT_EQ(egtb_probe(1), 21);
+    write_file("stb/NNB.bin", filled(EGTB_TRIPLE_BYTES, 22));
+    EXPECT_EQ(egtb_probe(1), 22);
 }
 
 TEST_F(TableFiles, AShortFileIsReportedAndUnknown) {
-    write_file("stb/NNB.bin", filled(EGTB_TRIPLE_BYTES - 1, 21));
+    write_file("stb/NNB.bin", filled(EGTB_TRIPLE_BYTES - 1, 22));
     place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) EXPECT_EQ(egtb_cache_key[slot], -1);
+    // Said once: a search probes the same composition thousands of times, and the file is
+    // not opened again this session, even once it has been mended.
+    write_file("stb/NNB.bin", filled(EGTB_TRIPLE_BYTES, 22));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(egtb_probe(0), EGTB_UNKNOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(TableFiles, AnUnreadableFileIsUnknown) {
@@ -221,8 +229,84 @@ TEST_F(TableFiles, AnUnreadableFileIsUnknown) {
     place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
     testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
 }
+
+TEST_F(TableFiles, AFifoIsNotOpenedForReading) {
+    fs::create_directories("stb");
+    ASSERT_EQ(mkfifo("stb/NNB.bin", 0644), 0);   // opening it to read would wait for a writer
+    place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
+}
+
+TEST_F(TableFiles, AnEmptyFileIsReportedOnce) {
+    write_file("stb/NNB.bin", {});
+    place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(egtb_probe(i & 1), EGTB_UNKNOWN);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error reading stb/NNB.bin\n");
+}
+
+// Bytes from a fixed sequence, so that a failure can be repeated.
+std::vector<char> noise(size_t size) {
+    std::vector<char> bytes(size);
+    uint32_t x = 12345;
+    for (char& b : bytes) b = char((x = x * 1103515245u + 12345u) >> 16);
+    return bytes;
+}
+
+// A table that holds values no generation writes, or has the wrong length, is refused with
+// one message and the search goes on without it.
+TEST_F(TableFiles, DamagedThreePieceFilesAreRefusedOnce) {
+    struct Case {
+        const char* name;
+        std::vector<char> bytes;
+        const char* message;
+    };
+    std::vector<char> odd_win = filled(EGTB_TRIPLE_BYTES, 22);
+    odd_win[EGTB_TRIPLE_BYTES - 1] = 127;
+    std::vector<char> even_loss = filled(EGTB_TRIPLE_BYTES, -127);
+    even_loss[4096] = -2;
+    const Case cases[] = {
+        {"longer", filled(EGTB_TRIPLE_BYTES + 1, 22),
+         "stb/NNB.bin is longer than 262144 bytes: table not used\n"},
+        {"twice as long", filled(2 * EGTB_TRIPLE_BYTES, 22),
+         "stb/NNB.bin is longer than 262144 bytes: table not used\n"},
+        {"random", noise(EGTB_TRIPLE_BYTES),
+         "stb/NNB.bin holds values that are no table entries: table not used\n"},
+        {"unknown entries", filled(EGTB_TRIPLE_BYTES, char(EGTB_UNKNOWN)),
+         "stb/NNB.bin holds values that are no table entries: table not used\n"},
+        {"an odd win", odd_win, "stb/NNB.bin holds values that are no table entries: table not used\n"},
+        {"an even loss", even_loss, "stb/NNB.bin holds values that are no table entries: table not used\n"},
+    };
+    for (const Case& c : cases) {
+        forget_tables();
+        write_file("stb/NNB.bin", c.bytes);
+        place({{WN, "b1"}, {BN, "a3"}, {BB, "h8"}}, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN) << c.name;
+        EXPECT_EQ(egtb_probe(0), EGTB_UNKNOWN) << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.name;
+        for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) EXPECT_EQ(egtb_cache_key[slot], -1) << c.name;
+    }
+}
+
+TEST_F(TableFiles, EveryValueAGenerationCanWriteIsAccepted) {
+    std::vector<char> bytes(EGTB_TRIPLE_BYTES);
+    std::vector<int> values = {0};
+    for (int v = 2; v <= 126; v += 2) values.push_back(v);
+    for (int v = -127; v <= -1; v += 2) values.push_back(v);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(values[i % values.size()]);
+    write_file("stb/NNB.bin", bytes);
+    place({{WN, "a1"}, {BN, "a2"}, {BB, "a3"}}, 0);   // entry 0 * 131072 + 0 * 4096 + 8 * 64 + 16
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_probe(0), values[(8 * 64 + 16) % values.size()]);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 
 TEST_F(TableFiles, TheNinthCompositionReplacesTheLeastRecentlyUsed) {
     // Nine compositions of a lone knight against two pieces.
@@ -235,16 +319,16 @@ TEST_F(TableFiles, TheNinthCompositionReplacesTheLeastRecentlyUsed) {
         place({{WN, "a1"}, {second, "c4"}, {third, "h8"}}, 1);
         return egtb_probe(1);
     };
-    for (int i = 0; i < 9; ++i) write_file(file_of(thirds[i][0], thirds[i][1]), filled(EGTB_TRIPLE_BYTES, char(10 + i)));
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(probe(thirds[i][0], thirds[i][1]), 10 + i);
+    for (int i = 0; i < 9; ++i) write_file(file_of(thirds[i][0], thirds[i][1]), filled(EGTB_TRIPLE_BYTES, char(10 + 2 * i)));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(probe(thirds[i][0], thirds[i][1]), 10 + 2 * i);
     EXPECT_EQ(probe(thirds[0][0], thirds[0][1]), 10);   // the second is now the oldest
     int key_of_second = egtb_triple_key(1, 1, 2);
     int slot_of_second = int(std::find(egtb_cache_key, egtb_cache_key + 8, key_of_second) - egtb_cache_key);
     ASSERT_LT(slot_of_second, 8);
-    EXPECT_EQ(probe(thirds[8][0], thirds[8][1]), 18);
+    EXPECT_EQ(probe(thirds[8][0], thirds[8][1]), 26);
     EXPECT_EQ(egtb_cache_key[slot_of_second], egtb_triple_key(1, 2, 5));
     EXPECT_NE(std::find(egtb_cache_key, egtb_cache_key + 8, egtb_triple_key(1, 1, 1)), egtb_cache_key + 8);
-    EXPECT_EQ(probe(thirds[1][0], thirds[1][1]), 11);   // evicted tables come back from their files
+    EXPECT_EQ(probe(thirds[1][0], thirds[1][1]), 12);   // evicted tables come back from their files
 }
 
 // ---- The two-piece file.
@@ -288,6 +372,24 @@ TEST_F(TableFiles, PreloadRefusesAMissingShortOrLongFile) {
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.name;
         place({{WK, "a1"}, {BK, "h8"}}, 1);
         EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN) << c.name;
+    }
+}
+
+TEST_F(TableFiles, PreloadRefusesValuesThatAreNoTableEntries) {
+    std::vector<char> odd_win = filled(EGTB_TWO_PIECE_BYTES, 0);
+    odd_win[EGTB_PAIR_BYTES * 7] = 5;
+    const std::vector<char> damaged[] = {noise(EGTB_TWO_PIECE_BYTES),
+                                         filled(EGTB_TWO_PIECE_BYTES, char(EGTB_UNKNOWN)), odd_win};
+    for (const auto& bytes : damaged) {
+        write_file("stb/2pieces.bin", bytes);
+        egtb_two_piece[100] = 42;   // tables already in memory are not overwritten by a refused file
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(egtb_preload(), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "stb/2pieces.bin holds values that are no table entries: suicide endgame tables not used\n");
+        EXPECT_EQ(egtb_two_piece[100], 42);
+        place({{WK, "a1"}, {BK, "h8"}}, 1);
+        EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     }
 }
 

@@ -1,8 +1,11 @@
 // The configuration reader: defaults without a file, full, commented, short and broken files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +241,81 @@ TEST_F(ConfigTest, SizesBelowOneAreRefused) {
     EXPECT_EQ(ecache_size, 200000);
     EXPECT_EQ(pn_node_pool, 200000);
     EXPECT_EQ(ecache_slots, 200000u);
+}
+
+// The most entries of `bytes` each that half of the machine's memory holds.
+long long entries_in_half_the_memory(size_t bytes) {
+    long long memory = (long long)sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGE_SIZE);
+    return memory / 2 / (long long)bytes;
+}
+
+TEST_F(ConfigTest, SizesBeyondHalfTheMemoryAreRefused) {
+    struct Case {
+        int line;
+        const char* name;
+        size_t bytes;   // per entry
+        int fallback;
+    };
+    const Case cases[] = {
+        {0, "tt_size", 2 * sizeof(TTEntry) + sizeof(QHashEntry), 300000},
+        {1, "ecache_size", sizeof(ECacheEntry), 200000},
+        {2, "pn_node_pool", 44, 200000},
+    };
+    int tried = 0;
+    for (const Case& c : cases) {
+        long long limit = entries_in_half_the_memory(c.bytes);
+        if (limit >= INT_MAX) continue;   // no int is too large on this machine
+        ++tried;
+        std::vector<std::string> settings = kCustomSettings;
+        settings[c.line] = std::to_string(limit + 1);
+        std::string text = file_text(settings, custom_rows());
+        std::string out = read_with(&text);
+        std::string expected = std::string("tavik.rc: ") + c.name + " " + std::to_string(limit + 1) +
+                               " is above " + std::to_string(limit) +
+                               ", the most that half of this machine's memory holds; using " +
+                               std::to_string(c.fallback) + ".\n";
+        EXPECT_EQ(out.rfind(expected, 0), 0u) << out;
+        EXPECT_EQ(*(c.line == 0 ? &tt_size : c.line == 1 ? &ecache_size : &pn_node_pool), c.fallback);
+    }
+    EXPECT_GT(tried, 0);
+    // The node pool is taken only when a proof search runs, so its limit itself can be read.
+    long long pool_limit = entries_in_half_the_memory(44);
+    if (pool_limit < INT_MAX) {
+        std::vector<std::string> settings = kCustomSettings;
+        settings[2] = std::to_string(pool_limit);
+        std::string text = file_text(settings, custom_rows());
+        std::string out = read_with(&text);
+        EXPECT_EQ(out.find("tavik.rc:"), std::string::npos) << out;
+        EXPECT_EQ(pn_node_pool, pool_limit);
+    }
+}
+
+// Anything but a regular file is not read: a FIFO or a device would block or never end.
+TEST_F(ConfigTest, OnlyARegularFileIsRead) {
+    struct Case {
+        const char* name;
+        void (*make)();
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"directory", [] { fs::create_directory("tavik.rc"); }, "a directory"},
+        {"FIFO", [] { ASSERT_EQ(mkfifo("tavik.rc", 0644), 0); }, "a FIFO"},
+        {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "tavik.rc"); }, "a character device"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("tavik.rc");
+        c.make();
+        config_loaded = 1;
+        std::string out = read_with(nullptr);
+        EXPECT_EQ(out, std::string("tavik.rc is ") + c.kind + ", not a regular file; using the defaults.\n"
+                  "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
+                  "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
+                  "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n") << c.name;
+        EXPECT_EQ(settings_now(), kDefaults) << c.name;
+    }
+    fs::remove_all("tavik.rc");
+    fs::create_symlink("missing-target", "tavik.rc");   // a dangling link: no file at all
+    EXPECT_EQ(read_with(nullptr).rfind("No configuration file!\n", 0), 0u);
 }
 
 TEST_F(ConfigTest, TheTailOfAnOverlongLineIsNotTheNextLine) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "interface/interface.h"
+#include "search/search.h"
 
 namespace {
 

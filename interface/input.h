@@ -1,0 +1,16 @@
+// The input layer: unbuffered standard input with one character of push-back. The search
+// polls it for interruptions; the main loop reads its lines.
+#pragma once
+
+namespace tavik {
+
+inline constexpr int INPUT_LINE_SIZE = 256;
+
+int input_getc();                       // next character, or EOF
+void input_ungetc(int c);               // push one character back
+bool input_ready();                     // a character can be read now without blocking
+// Reads up to a newline; stores at most size-1 characters, drops the rest; returns the
+// number of characters of the whole line, or -1 at the end of input with nothing read.
+int read_input_line(char* buffer, int size);
+
+}  // namespace tavik

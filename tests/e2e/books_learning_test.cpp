@@ -1,0 +1,153 @@
+// Opening books and learning files through the running engine: the shipped books in play,
+// the reloads by new, reset and variant, and learning records that survive a killed process.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+
+#include "tests/e2e/engine_process.h"
+
+namespace {
+
+namespace fs = e2e::fs;
+
+fs::path dir_with_books(std::initializer_list<const char*> names) {
+    fs::path dir = e2e::make_temp_dir();
+    for (const char* name : names) fs::copy_file(fs::path(TAVIK_SOURCE_DIR) / "data" / name, dir / name);
+    return dir;
+}
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(Books, StartupNamesTheBookItFound) {
+    fs::path dir = dir_with_books({"normal.opn"});
+    auto session = e2e::run_session({"quit"}, dir);
+    EXPECT_EQ(session.status, 0);
+    int lines = 0;
+    const size_t at = session.output.find("Opening book normal.opn: ");
+    ASSERT_NE(at, std::string::npos) << session.output;
+    char end[16] = "";
+    ASSERT_EQ(std::sscanf(session.output.c_str() + at, "Opening book normal.opn: %d lines%15[.\n]", &lines, end), 2);
+    EXPECT_STREQ(end, ".\n");
+    EXPECT_GE(lines, 100);
+    EXPECT_EQ(session.output.find("No .OPN opening book found."), std::string::npos);
+    fs::remove_all(dir);
+}
+
+TEST(Books, NewGamesFromTheShippedBookVaryTheFirstMove) {
+    fs::path dir = dir_with_books({"normal.opn"});
+    std::vector<std::string> lines = {"xboard", "protover 2", "easy"};
+    const int games = 300;
+    for (int i = 0; i < games; ++i) {
+        lines.push_back("new");
+        lines.push_back("go");
+    }
+    lines.push_back("quit");
+    auto session = e2e::run_session(lines, dir);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_EQ(count_of(session.output, "(Book Move)\n"), games);
+    std::map<std::string, int> first;
+    for (size_t at = session.output.find("\nmove "); at != std::string::npos; at = session.output.find("\nmove ", at + 1))
+        ++first[session.output.substr(at + 6, session.output.find('\n', at + 1) - at - 6)];
+    int played = 0;
+    for (const auto& [m, n] : first) played += n;
+    EXPECT_EQ(played, games);
+    EXPECT_GE(first.size(), 4u) << "first moves played: " << first.size();
+    fs::remove_all(dir);
+}
+
+TEST(Books, NewResetAndVariantReloadTheBook) {
+    fs::path dir = e2e::make_temp_dir();
+    std::ofstream(dir / "normal.opn") << "e2e4\n";
+    std::ofstream(dir / "suicide.opn") << "b2b3\n";
+    e2e::Engine engine(dir);
+    engine.send("xboard");
+    engine.send("protover 2");
+    engine.send("easy");
+    engine.send("sd 2");
+    engine.send("go");
+    engine.wait_for("move e2e4\n");
+
+    std::ofstream(dir / "normal.opn") << "d2d4\n";
+    engine.send("fritz");   // new keeps the book it has
+    engine.send("new");
+    engine.send("go");
+    engine.wait_for("move e2e4\n");
+    engine.send("reset");   // reset always reads it again
+    engine.send("go");
+    engine.wait_for("move d2d4\n");
+
+    engine.send("new");
+    engine.send("variant suicide");
+    engine.send("go");
+    std::string got = engine.wait_for("move b2b3\n");
+    EXPECT_NE(got.find("Book moves: 1\n0 0 0 0 b3 (Book Move)\n"), std::string::npos) << got;
+
+    engine.send("new");
+    engine.send("variant losers");   // no losers book here: the engine searches
+    engine.send("go");
+    got = engine.wait_for("move ");
+    EXPECT_EQ(got.find("Book Move"), std::string::npos) << got;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+    fs::remove_all(dir);
+}
+
+uint32_t le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
+TEST(Learning, RecordSurvivesTheProcessBeingKilled) {
+    e2e::Engine engine;
+    engine.send("xboard");
+    engine.send("protover 2");
+    engine.send("easy");
+    engine.send("sd 4");
+    engine.send("e2e4");
+    std::string got = engine.wait_for("\nmove ");
+    engine.wait_for("\n");
+    // The engine is killed as soon as it has announced its move: nothing closes the file.
+    EXPECT_EQ(engine.kill_now(), 128 + SIGKILL);
+
+    int score, best, depth;
+    unsigned key;
+    const size_t at = got.find("Learning score: ");
+    ASSERT_NE(at, std::string::npos) << got;
+    ASSERT_EQ(std::sscanf(got.c_str() + at, "Learning score: %d  best: %d  depth:%d  hash: %X", &score, &best, &depth, &key), 4);
+    const std::string bytes = e2e::read_file(engine.dir() / "standard.lrn");
+    ASSERT_EQ(bytes.size(), 28u);
+    EXPECT_EQ(le32(bytes, 0), 1u);
+    EXPECT_EQ(le32(bytes, 4), 1u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 0x80 | depth);   // Black to move
+    EXPECT_EQ(static_cast<unsigned char>(bytes[12]), best);
+    EXPECT_EQ(le32(bytes, 16), key);
+    EXPECT_EQ(static_cast<int32_t>(le32(bytes, 24)), score);
+}
+
+TEST(Learning, StoresAccumulateAcrossRuns) {
+    fs::path dir = e2e::make_temp_dir();
+    for (int run = 1; run <= 2; ++run) {
+        e2e::Engine engine(dir);
+        for (const char* line : {"xboard", "protover 2", "easy", "sd 3", "d2d4"}) engine.send(line);
+        // Waiting input would stop the search before it is deep enough to be learned.
+        std::string got = engine.wait_for("\nmove ");
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+        EXPECT_EQ(got.find("No standard learn file.") != std::string::npos, run == 1) << got;
+        const std::string bytes = e2e::read_file(dir / "standard.lrn");
+        ASSERT_EQ(bytes.size(), 8u + 20u * run);
+        EXPECT_EQ(le32(bytes, 0), static_cast<uint32_t>(run));
+        EXPECT_EQ(le32(bytes, 4), static_cast<uint32_t>(run));
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -42,6 +42,15 @@ bool input_stops_search() {
     return poll_input() != 0;
 }
 
+// A line waiting to be read; the end of the input is no line to give way to.
+bool line_waiting() {
+    if (!input_ready()) return false;
+    const int c = input_getc();
+    if (c == EOF) return false;
+    input_ungetc(c);
+    return true;
+}
+
 void announce_forced_win(const char* text) {
     if (forced_win_announced) return;
     forced_win_announced = 1;
@@ -244,7 +253,7 @@ void pn_prove() {
         ++pn_iters;
         if (!grew) break;
         // Any waiting line stops the proof, at the console too, and stays for the main loop.
-        if (pn_iters % 32 == 0 && (centis_between(read_clock(), start) > pn_time_limit || input_ready())) break;
+        if (pn_iters % 32 == 0 && (centis_between(read_clock(), start) > pn_time_limit || line_waiting())) break;
     }
 
     const int elapsed = centis_between(read_clock(), start);

@@ -15,8 +15,8 @@ using e2e::Engine;
 constexpr const char* kOpening = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // A working directory whose tavik.rc gives the proof search ten million nodes: filling them
-// takes far longer than any wait below, so a proof that ends early was stopped by its clock
-// or by a line of input.
+// takes several seconds, far longer than the waits for an interrupted proof below, so a proof
+// that ends within them was stopped by its clock or by a line of input.
 struct BigPoolDir {
     e2e::fs::path path = e2e::make_temp_dir();
     BigPoolDir() { std::ofstream(path / "tavik.rc") << "300000\n200000\n10000000\n"; }
@@ -25,6 +25,8 @@ struct BigPoolDir {
         e2e::fs::remove_all(path, ec);
     }
 };
+
+constexpr int kInterruptWaitMs = 2500;
 
 void start_protocol(Engine& engine, const std::string& variant) {
     engine.send("xboard");
@@ -63,8 +65,8 @@ TEST(Prove, TypedLineInterruptsAndIsObeyed) {
         engine.send("3600");
         usleep(300000);
         engine.send("perft 1");
-        engine.wait_for("This position is UNKNOWN.\n", 10000);
-        engine.wait_for("Raw nodes for depth 1: 20\n", 10000);
+        engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
+        engine.wait_for("Raw nodes for depth 1: 20\n", kInterruptWaitMs);
         engine.send("ping 9");
         engine.wait_for("pong 9\n");
     }
@@ -81,7 +83,7 @@ TEST(Prove, MoveNowRequestStopsItUnderTheProtocol) {
     usleep(300000);
     engine.send("?");
     engine.send("ping 3");
-    const std::string out = engine.wait_for("pong 3\n", 10000);
+    const std::string out = engine.wait_for("pong 3\n", kInterruptWaitMs);
     EXPECT_NE(out.find("This position is UNKNOWN.\n"), std::string::npos) << out;
     EXPECT_NE(out.find("tellics whisper proof "), std::string::npos) << out;
 }
@@ -98,10 +100,22 @@ TEST(Prove, TimeThatIsNoNumberProvesForNoTime) {
             usleep(200000);
             engine.send("ping 1");   // the longest time there is still gives way to a line
         }
-        engine.wait_for("This position is UNKNOWN.\n", 10000);
+        engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
         engine.send("ping 2");
         engine.wait_for("pong 2\n");
     }
+}
+
+// The end of the input is not a typed line: a proof asked for at the end of a script runs
+// its time before the engine quits.
+TEST(Prove, RunsItsTimeAtTheEndOfTheInput) {
+    BigPoolDir dir;
+    auto session = e2e::run_session({"setboard " + std::string(kOpening), "prove", "1"}, dir.path);
+    EXPECT_EQ(session.status, 0);
+    const size_t at = session.output.find("Time : ");
+    ASSERT_NE(at, std::string::npos) << session.output;
+    EXPECT_GE(std::atof(session.output.c_str() + at + 7), 1.0) << session.output;
+    EXPECT_NE(session.output.find("This position is UNKNOWN.\n"), std::string::npos) << session.output;
 }
 
 TEST(Prove, EndOfInputWhileAskingEndsQuietly) {

@@ -236,6 +236,23 @@ TEST_P(RefutedMoves, AreNeverPlayedWhileAMoveSurvives) {
 INSTANTIATE_TEST_SUITE_P(Variants, RefutedMoves, ::testing::ValuesIn(kRefuted),
                          [](const auto& info) { return std::string(info.param.variant); });
 
+// Eleven choices in a row are refuted. After the tenth restart the proof search has no move of
+// its own to offer (it had no time), and the engine plays its last choice rather than none.
+TEST(RefutedMoves, TenRestartsAtMostThenTheLastChoiceIsPlayed) {
+    Engine engine;
+    start_protocol(engine, "losers");
+    engine.send("sd 1");
+    engine.send("level 0 1 0");
+    engine.send("force");
+    engine.send("setboard 3kq3/8/8/3Pn3/5KB1/8/8/8 w - - 0 1");
+    engine.send("time 3");
+    engine.send("otim 6000");
+    engine.send("go");
+    const std::string out = engine.wait_for("\nmove ");
+    EXPECT_EQ(engine.wait_for("\n"), "f4f5\n") << out;
+    EXPECT_NE(out.find("tellics whisper 10 restart(s), ended up with Kf5\n"), std::string::npos) << out;
+}
+
 TEST(ForcedReply, IsPlayedAtOnceWhenEveryOtherMoveLoses) {
     Engine engine;
     start_protocol(engine, "suicide");

@@ -322,8 +322,10 @@ void pn_expand(PnNode* node) {
         count = gen_count;
     }
 
+    // An expansion that does not fit is taken back whole: a node never has only some children.
+    const size_t mark = pn_pool_used;
     uint32_t* refs = reinterpret_cast<uint32_t*>(take_bytes(static_cast<size_t>(count) * sizeof(uint32_t)));
-    if (!refs && count > 0) return;
+    if (!refs) return;
     node->children = static_cast<uint32_t>(reinterpret_cast<unsigned char*>(refs) - pn_pool);
     const uint32_t self = ref_of(node);
     int children = 0;
@@ -334,7 +336,8 @@ void pn_expand(PnNode* node) {
             PnNode* c = reinterpret_cast<PnNode*>(take_bytes(sizeof(PnNode)));
             if (!c) {
                 unmake_move(list, i);
-                break;
+                pn_pool_used = mark;
+                return;
             }
             c->proof = c->disproof = 1;
             c->value = PN_DISPROVED;

@@ -196,6 +196,22 @@ TEST(PnArena, TinyPoolsNeverOverflow) {
     pn_node_pool = 200000;
 }
 
+TEST(PnArena, ExpansionThatDoesNotFitIsTakenBackWhole) {
+    // Twenty moves need 80 bytes of links and 880 of nodes.
+    for (int pool : {1, 2, 20}) {
+        setup(NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+        pn_node_pool = pool;
+        PnNode* root = fresh_root();
+        pn_expand(root);
+        EXPECT_EQ(root->expanded, 0u) << pool;
+        EXPECT_EQ(root->child_count, 0) << pool;
+        EXPECT_EQ(pn_pool_used, 0u) << pool;
+        EXPECT_EQ(ply, 1);
+        pn_release();
+    }
+    pn_node_pool = 200000;
+}
+
 TEST(PnArena, NodesAreTakenFromTheArenaAtTheirRecordSize) {
     setup(NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
     PnNode* root = fresh_root();

@@ -85,16 +85,13 @@ bool has_legal_move(int in_check) {
     return false;
 }
 
-// Who wins when the side to move has no move at all. In standard chess, crazyhouse and
-// bughouse that is stalemate; in losers and giveaway the side that cannot move wins; in
-// suicide the side with fewer pieces wins and equal counts draw.
+// Who wins when the side to move has no move at all: stalemate draws in standard chess,
+// crazyhouse and bughouse; suicide, giveaway and losers have their own rule.
 int value_without_moves() {
-    if (variant == LOSERS || (variant == SUICIDE && giveaway_mode)) return value_for_winner(white_on_move);
-    if (variant != SUICIDE) return PN_DRAWN;
-    int white, black;
-    count_pieces(&white, &black, true);
-    if (white == black) return PN_DRAWN;
-    return value_for_winner(white < black ? 1 : 0);
+    if (variant != SUICIDE && variant != LOSERS) return PN_DRAWN;
+    const int outcome = no_move_outcome();
+    if (outcome == 0) return PN_DRAWN;
+    return value_for_winner(outcome > 0 ? white_on_move : 1 - white_on_move);
 }
 
 int depth_divisor() {

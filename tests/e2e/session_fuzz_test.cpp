@@ -4,6 +4,7 @@
 // engine keeps answering and ends with status 0 at quit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -364,8 +365,11 @@ private:
             return;
         }
         if (roll < 63) {
-            // Playing both sides ends with the game; a short depth keeps the game short.
+            // Playing both sides ends with the game; a short depth keeps the game short, and an
+            // empty clock the proof searches that suicide and losers make around every move.
             add(out, "sd 1");
+            add(out, "level 0 1 0");
+            add(out, "time 1");
             add(out, "auto");
             return;
         }
@@ -428,6 +432,13 @@ bool sanitizer_report(const std::string& text) {
            text.find("LeakSanitizer") != std::string::npos;
 }
 
+// prove reads the line after it (its time); matched as the command set matches it.
+bool asks_for_a_line(const std::string& line) {
+    std::string lower;
+    for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.rfind("prove", 0) == 0;
+}
+
 // Sends the lines in chunks, each followed by a ping that must be answered; then checks that
 // a new game still counts right, and quits.
 void run_session(const std::vector<std::string>& lines, const std::string& name) {
@@ -435,8 +446,10 @@ void run_session(const std::vector<std::string>& lines, const std::string& name)
     constexpr int kChunkWaitMs = 15000;
     e2e::Engine engine;
     int ping = 700000;   // above every number the lines themselves ping with
-    for (size_t at = 0; at < lines.size(); at += kChunk) {
-        size_t end = std::min(lines.size(), at + kChunk);
+    for (size_t at = 0, end = 0; at < lines.size(); at = end) {
+        end = std::min(lines.size(), at + kChunk);
+        // The ping must not become the answer of a tool that asks for a line.
+        while (end < lines.size() && asks_for_a_line(lines[end - 1])) ++end;
         for (size_t k = at; k < end; ++k) engine.send(lines[k]);
         std::string got;
         try {

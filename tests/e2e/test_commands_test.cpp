@@ -165,18 +165,14 @@ TEST(EpdSuite, TheGameBeforeDoesNotCountIntoTheSuite) {
 
 // Suicide: White wins by force after Rxc7, which the proof search proves before any
 // alpha-beta search. The suite names another move, yet the position counts as solved and no
-// verdict is printed. Until the proof search is built, the test says so and is skipped.
+// verdict is printed.
 TEST(EpdSuite, ProvedWinCountsWhateverTheMove) {
     Engine engine;
     for (const char* line : {"d", "force", "variant suicide", "sd 2", "test"}) engine.send(line);
     engine.send(kSuites + "proved.epd");
     engine.send("1");
-    engine.send("prove");
-    engine.send("0");
     engine.send("ping 7");
     std::string out = engine.wait_for("pong 7\n");
-    if (out.find("Error (not available in this build): prove\n") != std::string::npos)
-        GTEST_SKIP() << "no proof search in this build";
     const std::string suite = out.substr(0, out.find("Solved: "));
     EXPECT_EQ(suite.find("Solution"), std::string::npos) << out;
     const std::vector<std::string> blocks = position_blocks(out);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "book/book.h"
 #include "core/position.h"
 #include "interface/input.h"
 #include "proof/proof.h"
@@ -166,7 +167,13 @@ void pn_search_move() {
                     // Every move that loses by force is kept from the alpha-beta search, not
                     // only those the secondary iterations happened to settle.
                     if (k < MAX_PLY) root_excluded[k] = 1;
-                    // The learning file takes the position after the move here (a win for its side to move).
+                    // The learning file keeps the position after the move as a win for its side
+                    // to move, the opponent: stored as a loss, a later search would read the losing
+                    // move as a winning one.
+                    Move after = c->move;
+                    make_move(&after, 0);
+                    learn_store(MATE_BOUND, 255, 200);
+                    unmake_move(&after, 0);
                 }
             } else {
                 pn_decided = 1;

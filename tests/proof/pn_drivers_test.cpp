@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/book/book_fixture.h"
 #include "tests/proof/proof_fixture.h"
 
 using namespace tavik;
@@ -170,6 +171,45 @@ TEST_P(RootMoves, LostMovesAreExcludedAndALoneSurvivorIsPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(Positions, RootMoves, ::testing::ValuesIn(kRoots),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each root move proved lost leaves the position after it in the learning file, scored as
+// the win it is for the opponent, who is to move there.
+TEST(PnSearchMove, LostRootMovesAreLearnedAsWinsForTheOpponent) {
+    setup(SUICIDE, "1b6/8/8/7p/1R5R/p4B2/8/8 w - - 0 1");
+    const int index = learn_file_index();
+    const book_test::fs::path path = book_test::write_file("pn-suicide.lrn", "");
+    FILE* saved = learn_file[index];
+    learn_file[index] = std::fopen(path.c_str(), "rb+");
+    ASSERT_NE(learn_file[index], nullptr);
+    search_move_text();
+    std::fclose(learn_file[index]);
+    learn_file[index] = saved;
+
+    const std::string bytes = book_test::read_bytes(path);
+    auto le32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+        return v;
+    };
+    ASSERT_EQ(bytes.size(), 8u + 2 * 20u);
+    EXPECT_EQ(le32(0), 2u);
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    for (int r = 0; r < 2; ++r) {
+        const size_t at = 8 + 20 * r;
+        EXPECT_EQ(static_cast<unsigned char>(bytes[at]), 0x80 | (200 & 127));   // Black to move
+        EXPECT_EQ(static_cast<unsigned char>(bytes[at + 4]), 255);
+        EXPECT_EQ(static_cast<int32_t>(le32(at + 16)), MATE_BOUND);
+        bool after_an_excluded_move = false;
+        for (int i = 0; i < gen_count; ++i) {
+            if (!root_excluded[i]) continue;
+            make_move(list, i);
+            after_an_excluded_move = after_an_excluded_move || position_key == le32(at + 8);
+            unmake_move(list, i);
+        }
+        EXPECT_TRUE(after_an_excluded_move) << "record " << r;
+    }
+}
 
 TEST(PnVerifyMove, RefutesALosingMoveAndKeepsASurvivor) {
     setup(SUICIDE, "1b6/8/8/7p/1R5R/p4B2/8/8 w - - 0 1");

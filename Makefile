@@ -63,11 +63,12 @@ test-sanitize:
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest $(CTEST_FLAGS)
 
-# Evaluation and search rates, then perft against the peer engine when it is installed.
+# Evaluation, search and proof-search rates, then perft against the peer engine when it is installed.
 bench: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target bench_eval bench_search bench_perft
+	cmake --build $(BUILD) -j $(JOBS) --target bench_eval bench_search bench_proof bench_perft
 	$(BUILD)/bench_eval
 	$(BUILD)/bench_search
+	$(BUILD)/bench_proof
 	$(BUILD)/bench_perft
 
 bench-egtb: deps configure

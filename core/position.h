@@ -188,6 +188,14 @@ int move_gives_check(Move* moves, int index);
 int is_draw_by_repetition();
 void perft(int depth);   // adds the legal paths of length depth to perft_count
 
+// ---- The end of a game without a legal move, in suicide and losers (giveaway included).
+int side_piece_count(int white);     // pieces on the board of one side
+// For the side to move when it has no legal move: 1 it has won, 0 drawn, -1 lost. Suicide
+// counts the pieces (fewer wins); giveaway and losers let the side that cannot move win.
+int no_move_outcome();
+int no_move_result();                // the same as a game result
+int side_to_move_can_move();         // some legal move exists
+
 // ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).
 void move_to_coord(char* buffer, const Move& m);
 // m must be a move of the side to move; the position is left as it was ("illg" when m

@@ -2,12 +2,14 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "book/book.h"
 #include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
+#include "proof/proof.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -21,10 +23,6 @@ bool prefix(const char* line, const char* word, size_t n) { return std::strncmp(
 // past its end.
 const char* at(const char* line, size_t position) {
     return std::strlen(line) >= position ? line + position : "";
-}
-
-void not_available(const char* line) {
-    std::printf("Error (not available in this build): %s\n", line);
 }
 
 // A refused depth leaves the depth of the last count for a bare "perft".
@@ -48,6 +46,22 @@ void take_back(int half_moves) {
 
 void read_int(const char* text, int* value) { std::sscanf(text, "%d", value); }
 void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value); }
+
+// The time is asked for on a line of its own; a number beyond reason is held to the largest
+// the clock arithmetic takes, and a negative one proves for no time at all.
+void prove() {
+    std::printf("\nMax time to search (s): ");
+    search_start = read_clock();
+    char text[INPUT_LINE_SIZE];
+    if (read_input_line(text, INPUT_LINE_SIZE) < 0) return;
+    long long seconds = std::strtoll(text, nullptr, 10);
+    if (seconds < 0) seconds = 0;
+    if (seconds > INT_MAX / 100) seconds = INT_MAX / 100;
+    pn_time_limit = static_cast<int>(seconds * 100);
+    std::printf("\n");
+    pn_prove();
+    ply = 0;
+}
 
 // Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
 void learn_from_result(const char* text) {
@@ -153,7 +167,15 @@ void handle_command(char* line) {
     }
     if (prefix(line, "holding", 7)) return parse_holdings(line);
     if (prefix(line, "variant", 7)) return set_variant_from_line(line);
-    if (prefix(line, "analyzecm", 9)) return not_available(line);
+    if (prefix(line, "analyzecm", 9)) {
+        analyze_mode = 1;
+        pondering = 1;
+        std::printf("searchcheckmate_root(100)\n");
+        searchcheckmate_root(100);
+        std::printf("searchcheckmate_root() end\n");
+        ply = 0;
+        return;
+    }
     if (prefix(line, "analyze", 7)) {
         analyze_mode = 1;
         pondering = 1;
@@ -183,7 +205,7 @@ void handle_command(char* line) {
     if (prefix(line, "partner", 7)) return set_partner(line + 7);
     if (prefix(line, "$partner", 8)) return set_partner(line + 8);
     if (prefix(line, "ptell", 5)) return partner_command(line);
-    if (prefix(line, "test", 4)) return not_available(line);
+    if (prefix(line, "test", 4)) return run_epd_suite();
     if (prefix(line, "st", 2)) {
         read_int(at(line, 3), &fixed_time);
         long long centis = static_cast<long long>(fixed_time) * 100;
@@ -197,9 +219,9 @@ void handle_command(char* line) {
         reset_game_record();
         return;
     }
-    if (prefix(line, "speed", 5)) return not_available(line);
+    if (prefix(line, "speed", 5)) return speed_test();
     if (prefix(line, "result", 6)) return learn_from_result(at(line, 7));
-    if (prefix(line, "prove", 5)) return not_available(line);
+    if (prefix(line, "prove", 5)) return prove();
     if (prefix(line, "ping", 4)) {
         read_int(at(line, 5), &last_ping);
         std::printf("pong %d\n", last_ping);

@@ -58,8 +58,21 @@ bool edit_mode_line(const char* line);
 
 // ---- Statistics after an engine move; the nodes and nps answers.
 void print_statistics();
+void print_search_statistics();   // the counter lines of the block, nodes to move ordering
 void print_nps_line(long searched_nodes, long millis);
 void print_nodes_line();
+
+// ---- Test commands: EPD suites and the speed test; both leave their last position on the board.
+void run_epd_suite();             // asks for a file name and a time per position
+// Prints the verdict on the move text `san` for one suite line; 1 when the position counts as
+// solved (always so when the proof-number search proved a win).
+int judge_epd_move(const char* line, const char* san, int proved_win);
+void speed_test();
+struct SpeedCounts {
+    long generations, make_unmakes, legality_cycles, evaluations;
+};
+inline constexpr SpeedCounts SPEED_TEST_COUNTS = {5000000, 50000000, 50000000, 10000000};
+void speed_test_with(const SpeedCounts& counts);
 
 // ---- Fixed texts.
 void print_help();

@@ -51,11 +51,14 @@ void announce_move(const Move& m, const char* text) {
         std::printf("\n%s\n", text);
 }
 
-// A game already decided by the search is announced instead of played; only a mate by the
-// side to move itself is played first.
-bool move_is_played() {
+bool suicide_counts_pieces() { return variant == SUICIDE && !giveaway_mode; }
+
+// A game already decided by the search is announced instead of played; only a win by the
+// side to move itself is played first. Giveaway and losers announce every result unplayed.
+bool move_is_played(const Move& m) {
     if (game_result == RESULT_NONE) return true;
-    if (variant == SUICIDE || variant == LOSERS) return false;
+    if (is_null_move(m)) return false;
+    if (variant == LOSERS || (variant == SUICIDE && !suicide_counts_pieces())) return false;
     return game_result == (white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES);
 }
 
@@ -69,10 +72,13 @@ void engine_turn() {
 
     // A sit holds the move back unless a go is still in force.
     if (must_sit && sit_override <= 0) return;
-    if (!move_is_played()) return print_result_line();
+    if (!move_is_played(m)) return print_result_line();
     // A search stopped before it finished any root move has nothing to play; the line that
-    // stopped it is read next.
-    if (is_null_move(m) && game_result == RESULT_NONE) return;
+    // stopped it is read next. Auto play reads no line and would only search again: it ends.
+    if (is_null_move(m) && game_result == RESULT_NONE) {
+        auto_mode = 0;
+        return;
+    }
 
     char text[8];
     move_to_coord(text, m);
@@ -85,6 +91,9 @@ void engine_turn() {
         game_result = RESULT_REPETITION;
     else if (halfmove_clock > 100)
         game_result = RESULT_FIFTY_MOVES;
+    // A move that leaves the opponent without a move ends a suicide game, drawn ones too.
+    if (game_result == RESULT_NONE && suicide_counts_pieces() && !side_to_move_can_move())
+        game_result = no_move_result();
     root_side_black = !root_side_black;
     rebuild_piece_list();
     append_opening_line(text);

@@ -24,7 +24,7 @@ void print_nodes_line() {
     std::printf("Number of nodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qnode_percent());
 }
 
-void print_statistics() {
+void print_search_statistics() {
     std::printf("\nNodes: %ld (%0.2f%% qnodes)\n", static_cast<long>(nodes), qnode_percent());
     print_nps_line(last_search_nodes, last_search_millis);
     std::printf("ECacheProbes : %ld   ECacheHits : %ld   HitRate : %f%%\n", static_cast<long>(ecache_probes),
@@ -38,6 +38,10 @@ void print_statistics() {
     std::printf("EGTB Hits: %d  EGTB Probes: %d  Efficiency: %3.1f%%\n", static_cast<int>(egtb_hits),
                 static_cast<int>(egtb_probes), egtb_hits * 100.0 / (egtb_probes + 1));
     std::printf("Move ordering : %f%%\n", first_move_cutoffs * 100.0 / (cutoffs + 1));
+}
+
+void print_statistics() {
+    print_search_statistics();
     std::printf("Material score: %d   Eval : %d  White hand: %d  Black hand : %d\n", material, evaluate(),
                 hand_value[0], hand_value[1]);
     std::printf("Hash : %X  HoldHash : %X\n", static_cast<unsigned>(position_key), static_cast<unsigned>(holding_key));

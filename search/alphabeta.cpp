@@ -85,6 +85,12 @@ void copy_pv_to_root(const Move& m) {
 
 int store_window_index(int index) { return index < 0 ? NO_MOVE_INDEX : index; }
 
+// Suicide and losers: the score at ply of a side to move that cannot move.
+int no_move_score() {
+    const int outcome = no_move_outcome();
+    return outcome > 0 ? WIN_SCORE - ply : outcome < 0 ? ply - WIN_SCORE : 0;
+}
+
 }  // namespace
 
 int generate_losers_moves(Move* moves, int in_check, int* captures) {
@@ -227,9 +233,9 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
         if (variant == SUICIDE && count == 1) ++depth;
     }
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
-        // Without a move the side to move has won.
-        tt_store(WIN_SCORE - ply, alpha_at_entry, beta, 0, threat, depth);
-        return WIN_SCORE - ply;
+        const int score = no_move_score();
+        tt_store(score, alpha_at_entry, beta, 0, threat, depth);
+        return score;
     }
 
     order_moves(moves, scores, exchange, count, best);
@@ -312,7 +318,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     if (legal_moves == 0) {
         int score;
         if (variant == SUICIDE || variant == LOSERS)
-            score = WIN_SCORE - ply;
+            score = no_move_score();
         else
             score = side_in_check() ? ply - WIN_SCORE : 0;
         tt_store(score, alpha_at_entry, beta, 0, threat, depth);
@@ -476,7 +482,7 @@ Move root_search(int alpha, int beta, int depth) {
     if (no_legal_yet) {
         if (!pondering) {
             if (variant == SUICIDE || variant == LOSERS)
-                game_result = white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES;
+                game_result = no_move_result();
             else if (root_in_check)
                 game_result = white_on_move ? RESULT_BLACK_MATES : RESULT_WHITE_MATES;
             else

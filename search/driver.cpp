@@ -9,6 +9,7 @@
 #include "core/position.h"
 #include "eval/eval.h"
 #include "interface/partner.h"
+#include "proof/proof.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -39,6 +40,30 @@ int budget_for_move(int restarts) {
     return static_cast<int>(budget);
 }
 
+bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
+
+// Marks a refuted move in root_excluded (by its index in the list the root search makes) and
+// turns the exclusions off once every legal root move is marked.
+void exclude_root_move(const Move& m) {
+    Move list[MOVE_LIST_SIZE];
+    int count;
+    if (variant == LOSERS) {
+        int captures = 0;
+        count = generate_losers_moves(list, side_in_check(), &captures);
+    } else {
+        generate_moves(list);
+        count = gen_count;
+    }
+    for (int i = 0; i < count && i < MAX_PLY; ++i)
+        if (list[i].from == m.from && list[i].target == m.target && list[i].promoted == m.promoted) {
+            root_excluded[i] = 1;
+            break;
+        }
+    int marked = 0;
+    for (int i = 0; i < MAX_PLY; ++i) marked += root_excluded[i] != 0;
+    if (marked >= legal_root_moves) ignore_exclusions = 1;
+}
+
 bool mate_threshold_passed(int score, int depth) { return score > 900000 && WIN - score < depth; }
 
 // Iterative deepening over root_search. `best` keeps the move of the last accepted iteration
@@ -59,7 +84,8 @@ bool deepen(Move* best, int* last_score) {
         Move r = root_search(L - half_width, L + half_width, d);
         if (game_result) break;
 
-        root_failed_low = root_score <= L - half_width;
+        // Only ever set here: a fail low of the first move that root_search noted must stand.
+        if (root_score <= L - half_width) root_failed_low = 1;
         if (root_score <= L - half_width && !search_aborted) {
             const int s = root_score;
             r = root_search(s - research_width, s, d);
@@ -294,13 +320,18 @@ Move find_best_move() {
         // Loading costs a read of the whole file: only a search of real length pays for it.
         if (time_budget > 50) learn_load();
 
+        // The proof-number search runs once per move; its exclusions and its move carry over
+        // to the restarts.
         if (restarts == 0) {
             tt_clear_depth_table();
             std::memset(root_excluded, 0, sizeof(root_excluded));
+            if (proof_guides_play() && !pondering && !(variant == SUICIDE && piece_count <= 3)) {
+                pn_time_limit = time_budget / 3;
+                pn_search_move();
+            } else {
+                pn_move = Move{};
+            }
         }
-        // In suicide and losers the proof-number search runs here first; until then it has
-        // found nothing.
-        pn_move = Move{};
 
         if (game_result && pn_move.target == 0) return pn_move;
         bool pn_chosen = (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode;
@@ -315,8 +346,20 @@ Move find_best_move() {
             if (!deepen(&best, &last_score)) return Move{};
         }
 
-        // In suicide and losers the proof-number search verifies the choice here and may ask
-        // for a restart without it (at most ten).
+        // The proof-number search checks the choice and may ask for a search without it.
+        if (proof_guides_play() && !pn_decided && game_result == RESULT_NONE && !ignore_exclusions && !pondering &&
+            best.target != 0) {
+            pn_refuted = 0;
+            const Move verified = pn_verify_move(best);
+            if (pn_refuted && restarts < 10) {
+                ++restarts;
+                exclude_root_move(best);
+                continue;
+            }
+            // A refutation after the last restart leaves the proof search's move; when it has
+            // none, the searched move is still better than no move at all.
+            if (verified.target != 0) best = verified;
+        }
         break;
     }
 

@@ -25,10 +25,11 @@ int quiescence(int alpha, int beta, int qdepth) {
         return evaluate();
     }
 
+    // Results are stored against the window the caller asked for, before the table narrows it.
+    const int alpha_at_entry = alpha;
     int table_score = 0, best = -1;
     const int bound = qhash_probe(&table_score, &best);
     if (table_bound_settles(bound, table_score, &alpha, &beta)) return table_score;
-    const int alpha_at_entry = alpha;
 
     const int stand_pat = evaluate();
     if (stand_pat >= beta) {

@@ -170,6 +170,14 @@ int check_time_and_input();
 // For tests and benchmarks; leaves ply at 0.
 Move search_fixed_depth(int depth);
 
+// ---- Checkmate search: checks-only mates for the side to move, deepening two plies at a time.
+// Scores are from mate_side's point of view, 1000000 - ply when the defender is mated.
+inline int mate_side = 1;             // 1 White, 0 Black: the side that tries to mate
+// Prints its progress; stops early on a typed line (left unread), returning the best move of
+// the last finished depth. The all-zero Move when no root move gives check.
+Move searchcheckmate_root(int max_depth);
+int checkmate_search(int depth);
+
 // ---- Move ordering and exchange evaluation.
 void order_moves(Move* moves, int* scores, int* exchange, int count, int best);
 int see_exchange(int side, int target, int from);   // side 0 White captures, 1 Black

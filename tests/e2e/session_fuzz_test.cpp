@@ -4,6 +4,7 @@
 // engine keeps answering and ends with status 0 at quit.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -353,14 +354,22 @@ private:
             return;
         }
         if (roll < 61) {
-            // Not book: it ends the program with status 1 when its PGN file is missing.
-            add(out, r_.pick({"prove", "test"}));
-            add(out, r_.pick({"1", "nofile.epd", "", "-5"}));   // what an interactive tool would read
+            // Not book: it ends the program with status 1 when its PGN file is missing. A tool and
+            // the lines it reads go in one piece, so that no chunk ends between them and the
+            // chunk's ping is never read as a tool's answer. The suite runner reads two lines.
+            static const char* const kAnswers[] = {"1", "nofile.epd", "", "-5"};
+            std::string tool = r_.pick({"prove", "test"});
+            std::string piece = tool + "\n" + r_.pick(kAnswers);
+            if (tool == "test") piece += std::string("\n") + r_.pick(kAnswers);
+            add(out, piece);
             return;
         }
         if (roll < 63) {
-            // Playing both sides ends with the game; a short depth keeps the game short.
+            // Playing both sides ends with the game; a short depth keeps the game short, and an
+            // empty clock the proof searches that suicide and losers make around every move.
             add(out, "sd 1");
+            add(out, "level 0 1 0");
+            add(out, "time 1");
             add(out, "auto");
             return;
         }
@@ -423,6 +432,13 @@ bool sanitizer_report(const std::string& text) {
            text.find("LeakSanitizer") != std::string::npos;
 }
 
+// prove reads the line after it (its time); matched as the command set matches it.
+bool asks_for_a_line(const std::string& line) {
+    std::string lower;
+    for (char c : line) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.rfind("prove", 0) == 0;
+}
+
 // Sends the lines in chunks, each followed by a ping that must be answered; then checks that
 // a new game still counts right, and quits.
 void run_session(const std::vector<std::string>& lines, const std::string& name) {
@@ -430,8 +446,10 @@ void run_session(const std::vector<std::string>& lines, const std::string& name)
     constexpr int kChunkWaitMs = 15000;
     e2e::Engine engine;
     int ping = 700000;   // above every number the lines themselves ping with
-    for (size_t at = 0; at < lines.size(); at += kChunk) {
-        size_t end = std::min(lines.size(), at + kChunk);
+    for (size_t at = 0, end = 0; at < lines.size(); at = end) {
+        end = std::min(lines.size(), at + kChunk);
+        // The ping must not become the answer of a tool that asks for a line.
+        while (end < lines.size() && asks_for_a_line(lines[end - 1])) ++end;
         for (size_t k = at; k < end; ++k) engine.send(lines[k]);
         std::string got;
         try {

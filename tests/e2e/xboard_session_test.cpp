@@ -98,4 +98,69 @@ TEST(XboardSession, LoadedCrazyhousePositionKeepsItsHands) {
     EXPECT_NE(second_drop.find("Illegal move: P@e6\n"), std::string::npos) << "White has no pawn left in hand";
 }
 
+// xboard -variant suicide -testClaims true -checkMates false -loadPositionFile, against a
+// second engine that plays suicide, so that the game's end is Tavik's claim alone and a false
+// one forfeits. Each row is one game of such a match as xboard's log shows it: the lines up
+// to the one that sets Tavik thinking, Tavik's move (none when it has none to play), and the
+// claim xboard accepted.
+struct SuicideEnding {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* move;    // "" when Tavik has no move to play
+    const char* claim;
+};
+
+const std::vector<std::string> kSuicideGameStart = {"new", "variant suicide", "level 0 1 0", "post", "hard",
+                                                    "easy", "ping 3", "force"};
+
+class SuicideMatch : public ::testing::TestWithParam<SuicideEnding> {};
+
+TEST_P(SuicideMatch, ClaimsTheResultXboardAccepts) {
+    const SuicideEnding& c = GetParam();
+    Engine engine;
+    start_like_xboard(engine);
+    send_all(engine, kSuicideGameStart);
+    engine.wait_for("pong 3\n");
+    send_all(engine, c.lines);
+    std::string got = engine.wait_for(c.claim, kLongWaitMs);
+    if (*c.move) {
+        EXPECT_NE(got.find(std::string(c.move) + c.claim), std::string::npos) << "the move, then its result:\n" << got;
+    } else {
+        EXPECT_EQ(got.find("\nmove "), std::string::npos) << got;
+    }
+    EXPECT_EQ(got.find("Illegal move"), std::string::npos) << got;
+    // xboard confirms the result; the engine must neither move nor think any more.
+    send_all(engine, {std::string("result ") + c.claim, "force", "ping 4"});
+    std::string after = engine.wait_for("pong 4\n");
+    EXPECT_EQ(after.find("move "), std::string::npos) << after;
+    EXPECT_EQ(after.find("Time for move"), std::string::npos) << after;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, SuicideMatch,
+    ::testing::Values(
+        // Black's h5h4 leaves Tavik, White, without a move and with more pieces.
+        SuicideEnding{"OpponentBlocksTavikWithMore",
+                      {"setboard 4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", "computer", "time 6000", "otim 5999", "h5h4",
+                       "white", "go"},
+                      "",
+                      "0-1 {Black Mates}\n"},
+        SuicideEnding{"TavikBlocksOpponentWithMore",
+                      {"setboard 4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", "computer", "white", "time 6000", "otim 6000",
+                       "black", "go"},
+                      "move h5h4\n",
+                      "0-1 {Black Mates}\n"},
+        // a2a3 blocks the last free pawn: two pieces each, nobody wins.
+        SuicideEnding{"TavikBlocksOpponentLevel",
+                      {"setboard 8/8/8/8/p6p/7P/P7/8 w - - 0 1", "computer", "black", "time 6000", "otim 6000",
+                       "white", "go"},
+                      "move a2a3\n",
+                      "1/2-1/2 {Draw}\n"},
+        SuicideEnding{"OpponentBlocksTavikLevel",
+                      {"setboard 8/8/8/8/p6p/7P/P7/8 w - - 0 1", "computer", "time 6000", "otim 6000", "a2a3",
+                       "black", "go"},
+                      "",
+                      "1/2-1/2 {Draw}\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -129,18 +129,31 @@ TEST(RootSearch, LosersSearchesOnlyTheCompulsoryCapture) {
 struct NoMoveCase {
     const char* name;
     int variant;
+    int giveaway;      // suicide chosen under the name giveaway
     const char* fen;
     int node_score;    // alpha_beta at ply 2
     int root_result;   // game_result after a root search
 };
 
 const NoMoveCase kNoMoves[] = {
-    {"StalemateIsDrawn", NORMAL, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, RESULT_DRAW},
-    {"CheckmateIsLost", NORMAL, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 2 - 1000000, RESULT_WHITE_MATES},
-    {"SuicideSideWithoutPiecesWins", SUICIDE, "8/8/8/8/8/8/8/k7 w - - 0 1", 1000000 - 2, RESULT_WHITE_MATES},
-    {"SuicideBlockedSideWins", SUICIDE, "8/8/8/8/8/p7/P7/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
-    {"LosersStalematedSideWins", LOSERS, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
-    {"LosersCheckmatedSideWins", LOSERS, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
+    {"StalemateIsDrawn", NORMAL, 0, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 0, RESULT_DRAW},
+    {"CheckmateIsLost", NORMAL, 0, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 2 - 1000000, RESULT_WHITE_MATES},
+    {"SuicideSideWithoutPiecesWins", SUICIDE, 0, "8/8/8/8/8/8/8/k7 w - - 0 1", 1000000 - 2, RESULT_WHITE_MATES},
+    // Suicide counts the pieces of a side that cannot move: fewer wins, more loses, equal draws.
+    {"SuicideBlockedWithFewerWins", SUICIDE, 0, "8/8/8/7p/p6p/P6P/8/8 w - - 0 1", 1000000 - 2, RESULT_WHITE_MATES},
+    {"SuicideBlockedWithMoreLoses", SUICIDE, 0, "4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", 2 - 1000000,
+     RESULT_BLACK_MATES},
+    {"SuicideBlockedBlackWithMoreLoses", SUICIDE, 0, "8/8/8/p6p/p6p/P6P/8/8 b - - 0 1", 2 - 1000000,
+     RESULT_WHITE_MATES},
+    {"SuicideBlockedWithEqualDraws", SUICIDE, 0, "8/8/8/8/8/p7/P7/8 b - - 0 1", 0, RESULT_DRAW},
+    {"SuicideBlockedPawnsEqualDraw", SUICIDE, 0, "8/8/8/8/p6p/P6P/8/8 w - - 0 1", 0, RESULT_DRAW},
+    // Giveaway rewards the side that cannot move, whatever it has left.
+    {"GiveawayBlockedWithFewerWins", SUICIDE, 1, "8/8/8/7p/p6p/P6P/8/8 w - - 0 1", 1000000 - 2, RESULT_WHITE_MATES},
+    {"GiveawayBlockedWithMoreWins", SUICIDE, 1, "4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", 1000000 - 2,
+     RESULT_WHITE_MATES},
+    {"GiveawayBlockedWithEqualWins", SUICIDE, 1, "8/8/8/8/8/p7/P7/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
+    {"LosersStalematedSideWins", LOSERS, 0, "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
+    {"LosersCheckmatedSideWins", LOSERS, 0, "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1", 1000000 - 2, RESULT_BLACK_MATES},
 };
 
 class NoMoves : public ::testing::TestWithParam<NoMoveCase> {};
@@ -148,8 +161,10 @@ class NoMoves : public ::testing::TestWithParam<NoMoveCase> {};
 TEST_P(NoMoves, ScoreBelowTheRootAndEndTheGameAtIt) {
     const NoMoveCase& c = GetParam();
     setup(c.variant, c.fen);
+    giveaway_mode = c.giveaway;
     EXPECT_EQ(search_node(2), c.node_score);
     setup(c.variant, c.fen);
+    giveaway_mode = c.giveaway;
     Move best = search(2);
     EXPECT_TRUE(is_null_move(best)) << coord(best);
     EXPECT_EQ(game_result, c.root_result);
@@ -164,6 +179,46 @@ TEST(NoMoves, SuicideMoveThatLeavesTheOpponentNoMoveLoses) {
     Move best = search(2);
     EXPECT_EQ(coord(best), "a1a2");
     EXPECT_EQ(root_score, -999998);
+}
+
+// h5h4 blocks every pawn and leaves White, with more pieces, without a move.
+constexpr char kBlockingMove[] = "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1";
+
+TEST(NoMoves, SuicideMoveThatLeavesTheOpponentBlockedWithMoreWins) {
+    setup(SUICIDE, kBlockingMove);
+    Move best = search(8);
+    EXPECT_EQ(coord(best), "h5h4");
+    EXPECT_EQ(root_score, 999998);
+    EXPECT_EQ(game_result, RESULT_NONE);   // the game ends once the move is played
+}
+
+TEST(NoMoves, GiveawayAvoidsTheMoveThatLeavesTheOpponentBlocked) {
+    setup(SUICIDE, kBlockingMove);
+    giveaway_mode = 1;
+    Move best = search(8);
+    EXPECT_FALSE(is_null_move(best));
+    EXPECT_NE(coord(best), "h5h4");
+    EXPECT_GT(root_score, -999000);
+}
+
+TEST(NoMoves, SuicideBlockedPositionIsStoredByItsOutcome) {
+    struct Case {
+        const char* fen;
+        int stored;   // counted from the stored position itself
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", -1000000},   // more pieces: lost
+        {"8/8/8/7p/p6p/P6P/8/8 w - - 0 1", 1000000},      // fewer pieces: won
+        {"8/8/8/8/p6p/P6P/8/8 w - - 0 1", 0},             // equal: drawn
+    };
+    for (const auto& c : cases) {
+        setup(SUICIDE, c.fen);
+        search_node(2);
+        const TTEntry* e = raw_entry();
+        ASSERT_NE(e, nullptr) << c.fen;
+        EXPECT_EQ(e->score, c.stored) << c.fen;
+        EXPECT_EQ(e->bound, TT_EXACT) << c.fen;
+    }
 }
 
 // The suicide tables as the search sees them: the entry of the position is set by hand.

@@ -194,4 +194,31 @@ TEST(Deepening, StopsAtTheDepthTheSearchIsBoundedBy) {
     EXPECT_EQ(printed.find(beyond), std::string::npos);
 }
 
+// At depth 3 the move of depth 2 fails low at once, and a later move fails high past the
+// window. That later move does not clear the first move's fail low: neither that iteration
+// nor the next is accepted, and the fail-high move is played.
+TEST(Deepening, FirstMoveFailLowOutlivesALaterFailHigh) {
+    search_test::setup(CRAZYHOUSE, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    reset_game_record();
+    for (const char* text : {"d2d4", "b8c6", "h2h4", "d7d6", "e1d2", "g8h6", "f2f3", "h6g4", "g1h3"}) {
+        const Move m = search_test::find_move(text);
+        ASSERT_NE(m.target, 0) << text;
+        record_game_move(m);
+    }
+    update_game_phase();
+    max_depth = 4;
+    fixed_time = 100000;
+    opening_plies = 50;   // no book
+    testing::internal::CaptureStdout();
+    const Move m = find_best_move();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    max_depth = 40;
+    fixed_time = 0;
+    opening_plies = 0;
+    reset_game_record();
+    EXPECT_EQ(search_test::coord(m), "c6d4");
+    EXPECT_EQ(depth_reached, 2) << printed;
+    EXPECT_NE(printed.find(" ??\n"), std::string::npos) << printed;   // the first move's fail low
+}
+
 }  // namespace

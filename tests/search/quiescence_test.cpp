@@ -62,4 +62,19 @@ TEST(Quiescence, ExposedKingMeansTheLastMoveWasIllegal) {
     EXPECT_EQ(quiesce(NO_SCORE, WIN_SCORE), KING_TAKEN);
 }
 
+TEST(Quiescence, ResultIsStoredAgainstTheWindowItWasAskedFor) {
+    // A lower bound in the table raises alpha; the knight trade searched after it does not
+    // reach that bound. The result must be stored against the caller's window, not the raised
+    // one: against the caller's alpha it is exact.
+    setup(NORMAL, "4k3/8/2p5/3n4/8/4N3/8/4K3 w - - 0 1");
+    const int s = evaluate();
+    const int bound = s + 50;
+    qhash_store(bound, NO_SCORE, bound, NO_MOVE_INDEX);
+    EXPECT_EQ(quiesce(s - 100, s + 300), bound);
+    EXPECT_EQ(qnodes, 2);   // the trade was searched
+    int score = 0, move = 0;
+    EXPECT_EQ(qhash_probe(&score, &move), TT_EXACT);
+    EXPECT_EQ(score, bound);
+}
+
 }  // namespace

@@ -30,7 +30,8 @@ void reset_process_state();
 void run_session(const char* preamble, const uint8_t* data, size_t size);
 
 // Work per session is kept small: lines asking for deep searches, deep move counts, the
-// table build or endless self-play are tamed before the engine sees them.
+// table build, the speed test or endless self-play are tamed before the engine sees them, and
+// the answers to the prompts of prove, test and book get short times and a small KeyCache.
 inline constexpr int SEARCH_DEPTH_CAP = 1;
 inline constexpr int PERFT_DEPTH_CAP = 2;
 

@@ -29,13 +29,32 @@ int argument_at(const char* line, size_t column, int fallback) {
     return value;
 }
 
+// Commands that prompt for more lines: how many lines on their answer to a time comes (the
+// proof search's limit, an EPD suite's time per position) or to a KeyCache size.
+int lines_to_time = 0;
+int lines_to_cache_size = 0;
+
 void tame_line(char* line, int size) {
+    if (lines_to_time > 0 && --lines_to_time == 0) {
+        std::snprintf(line, size, "0.05");
+        return;
+    }
+    if (lines_to_cache_size > 0 && --lines_to_cache_size == 0) {
+        if (argument_at(line, 0, 0) > 65536) std::snprintf(line, size, "65536");
+        return;
+    }
     if (starts_with(line, "perft") && argument_at(line, 6, tavik::perft_depth) > PERFT_DEPTH_CAP)
         std::snprintf(line, size, "perft %d", PERFT_DEPTH_CAP);
     else if (starts_with(line, "sd") && argument_at(line, 3, 0) > SEARCH_DEPTH_CAP)
         std::snprintf(line, size, "sd %d", SEARCH_DEPTH_CAP);
-    else if (starts_with(line, "buildegtb") || starts_with(line, "auto"))
+    else if (starts_with(line, "buildegtb") || starts_with(line, "auto") || starts_with(line, "speed"))
         line[0] = '\0';
+    else if (starts_with(line, "prove"))
+        lines_to_time = 1;
+    else if (starts_with(line, "test"))
+        lines_to_time = 2;   // the suite's file name, then its time per position
+    else if (starts_with(line, "book"))
+        lines_to_cache_size = 2;   // the PGN file's name, then the KeyCache size
 }
 }  // namespace
 
@@ -44,6 +63,7 @@ void set_input(const char* preamble, const uint8_t* data, size_t size) {
     input_text.append(reinterpret_cast<const char*>(data), size);
     input_pos = 0;
     pushed_back = EOF;
+    lines_to_time = lines_to_cache_size = 0;
 }
 
 }  // namespace fuzz

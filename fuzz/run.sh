@@ -29,6 +29,7 @@ for t in "${targets[@]}"; do
   case "$t" in
     *_session) args+=(-max_len=512) ;;   # longer sessions add searches, not new paths
     text_book) args+=(-max_len=768) ;;   # a dozen lines; more only lengthen every probe
+    epd_suite) args+=(-max_len=512) ;;   # every position is searched
     *) args+=(-max_len=2048) ;;
   esac
   if [ "$jobs" -gt 1 ]; then args+=(-fork="$jobs"); fi

@@ -385,8 +385,10 @@ void pn_update_ancestors(PnNode* node) {
 
 bool pn_iterate(PnNode* from) {
     PnNode* leaf = pn_select(from);
+    // A leaf drawn by an earlier expansion comes back the same; one found drawn just now has
+    // changed its numbers, and the search goes on past it.
+    const bool stuck = leaf->evaluated && leaf->value == PN_DRAWN;
     pn_expand(leaf);
-    const bool stuck = !leaf->expanded && leaf->evaluated && leaf->value == PN_DRAWN;
     pn_update_ancestors(leaf);
     return !stuck;
 }

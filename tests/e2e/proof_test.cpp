@@ -195,6 +195,33 @@ TEST_P(ProvedWin, IsPlayedToTheEndAgainstAnyDefence) {
 INSTANTIATE_TEST_SUITE_P(Variants, ProvedWin, ::testing::ValuesIn(kWins),
                          [](const auto& info) { return std::string(info.param.variant); });
 
+// The forced win is announced the first time it is proved in a game: a later proof of the same
+// game plays the win without a word, and a new game may announce it again.
+TEST(ProvedWin, IsAnnouncedOncePerGame) {
+    const std::string fen = "8/1Rn5/1pR5/2P5/4n3/8/8/8 w - - 0 1";
+    Engine engine;
+    start_protocol(engine, "suicide");
+    engine.send("level 0 1 0");
+    const char* const steps[] = {"setboard", "setboard", "new"};
+    const int announced[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        if (std::string(steps[i]) == "new") {
+            engine.send("new");
+            engine.send("variant suicide");
+        }
+        engine.send("force");
+        engine.send("setboard " + fen);
+        engine.send("go");
+        const std::string out = engine.wait_for("\nmove ");
+        EXPECT_EQ(engine.wait_for("\n"), "c6c7\n") << out;
+        size_t seen = 0;
+        for (size_t at = out.find("tellics kibitz Forced win"); at != std::string::npos;
+             at = out.find("tellics kibitz Forced win", at + 1))
+            ++seen;
+        EXPECT_EQ(seen, static_cast<size_t>(announced[i])) << "search " << i << "\n" << out;
+    }
+}
+
 struct RefutedCase {
     const char* variant;
     const char* fen;

@@ -161,9 +161,11 @@ void set_interior_numbers(PnNode* node) {
         node->proof = total;
         node->disproof = least;
     }
-    if (node->proof == 0 || node->disproof == pn_infinity)
+    // Only a zero settles a node: a sum held at pn_infinity may stand for many open lines,
+    // and the table would keep it as a win or loss at full depth.
+    if (node->proof == 0)
         store_settled(1);
-    else if (node->disproof == 0 || node->proof == pn_infinity)
+    else if (node->disproof == 0)
         store_settled(0);
     key_history[game_ply + ply] = position_key;
 }

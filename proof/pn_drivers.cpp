@@ -58,6 +58,12 @@ void announce_forced_win(const char* text) {
     std::printf("%s", text);
 }
 
+// An iteration that reached a leaf drawn for good generated nothing: counted as this many
+// nodes, it still moves the choice between primary and secondary iterations on, and the move
+// it charges gives way to the others, instead of the same leaf being reached to the end of
+// the time.
+constexpr int STUCK_ITERATION_NODES = 30;
+
 float ratio_of(const PnNode* c) { return static_cast<float>(c->disproof) / static_cast<float>(c->proof); }
 
 }  // namespace
@@ -109,7 +115,7 @@ void pn_search_move() {
         ++pn_iters;
         const int before = pn_nodes;
         if (pn_nodes % 100 < 66 || !root->expanded) {
-            pn_iterate(root);
+            if (!pn_iterate(root)) pn_nodes += STUCK_ITERATION_NODES;
             ++primary;
             for (int j = 0; j < root->child_count; ++j) {
                 const PnNode* c = pn_child(root, j);
@@ -138,7 +144,7 @@ void pn_search_move() {
             PnNode* c = pn_child(root, child_of[pick]);
             key_history[game_ply + ply] = position_key;
             make_move(&c->move, 0);
-            pn_iterate(c);
+            if (!pn_iterate(c)) pn_nodes += STUCK_ITERATION_NODES;
             root_move_nodes[pick] += pn_nodes - before;
             if (proved(c)) {
                 pn_decided = 1;

@@ -124,6 +124,28 @@ INSTANTIATE_TEST_SUITE_P(Controls, TimeLine,
                                                         "Time for move : 3000\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Under a fixed time per move the interface forfeits a late reply. In suicide and losers the
+// proof search checks the chosen move after the alpha-beta search: both must fit the one
+// deadline, so the alpha-beta search gets three quarters of it.
+class FixedTimeWithProofCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FixedTimeWithProofCheck, AnswersWithinTheMovesTime) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send(std::string("variant ") + GetParam());
+    engine.send("st 1");
+    engine.send("force");
+    engine.send("h2h3");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    EXPECT_NE(got.find("Time for move : 80\n"), std::string::npos) << got;
+    int used = used_time(got);
+    EXPECT_GE(used, 0) << got;
+    EXPECT_LT(used, 100) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FixedTimeWithProofCheck, ::testing::Values("suicide", "losers"));
+
 struct MateCase {
     const char* name;
     const char* fen;

@@ -241,11 +241,15 @@ int allot_time() {
     const double base = base_minutes * 6000.0 + base_seconds * 100.0;
     double r;
     if (moves_per_tc != 0) {
-        r = base / static_cast<double>(moves_per_tc) - 100;
+        const double share = base / static_cast<double>(moves_per_tc);
+        r = share - 100;
         if (time_bank != 0) {
             r += 0.7 * time_bank;
             time_bank = static_cast<int>(time_bank - 0.7 * time_bank);
         }
+        // The one-second margin, or an overdrawn bank, would leave a short control (40 moves in
+        // 30 s) a negative budget: every move then gets at least half its share.
+        if (r < share / 2) r = share / 2;
     } else {
         double divisor = 20;
         if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && xboard_mode != 0) {

@@ -116,6 +116,8 @@ TEST_P(TimeLine, ShowsTheBudget) {
 INSTANTIATE_TEST_SUITE_P(Controls, TimeLine,
                          ::testing::Values(TimeLineCase{"Level40_5_0", {"level 40 5 0"}, "Time for move : 650\n"},
                                            TimeLineCase{"FixedFiveSeconds", {"st 5"}, "Time for move : 500\n"},
+                                           TimeLineCase{"FortyMovesInTwentySeconds", {"level 40 0:20 0"},
+                                                        "Time for move : 25\n"},
                                            TimeLineCase{"SecondsFormThenPlainForm",
                                                         {"level 0 2:30 12", "level 40 5 0"},
                                                         "Time for move : 650\n"},

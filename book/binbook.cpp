@@ -101,16 +101,10 @@ Move binbook_move() {
     };
     Move list[MOVE_LIST_SIZE];
     Candidate candidates[MOVE_LIST_SIZE];
-    generate_moves(list);
-    const int count = gen_count;
-    const int in_check = side_in_check();
+    const int count = book_legal_moves(list);
     int raw = 0, cut = 0;
     for (int i = 0; i < count; ++i) {
         make_move(list, i);
-        if (!move_was_legal(list, i, in_check)) {
-            unmake_move(list, i);
-            continue;
-        }
         // An opponent who repeats moves could otherwise walk the book into a draw.
         if (is_draw_by_repetition()) {
             std::printf("Anti-book-rep-trick...\n");

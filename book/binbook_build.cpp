@@ -112,9 +112,11 @@ void read_game(std::FILE* pgn, Builder& b) {
     }
 }
 
-// The answer to a prompt: one line of at most 255 characters.
-void read_answer(char* line) {
-    if (read_input_line(line, INPUT_LINE_SIZE) < 0) line[0] = '\0';
+// The answer to a prompt: one line of at most 255 characters; false when it was longer.
+bool read_answer(char* line) {
+    const int length = read_input_line(line, INPUT_LINE_SIZE);
+    if (length < 0) line[0] = '\0';
+    return length < INPUT_LINE_SIZE;
 }
 
 // The size must be a positive number: the KeyCache is indexed modulo it.
@@ -185,7 +187,11 @@ long weed_binbook(GDBM_FILE db) {
 int binbook_build() {
     char pgn_name[INPUT_LINE_SIZE];
     std::printf("\nName of PGN book: ");
-    read_answer(pgn_name);
+    // A cut name could open another file than the one named.
+    if (!read_answer(pgn_name)) {
+        std::printf("Error (PGN file name too long): at most %d characters\n", INPUT_LINE_SIZE - 1);
+        return 0;
+    }
     std::FILE* pgn = std::fopen(pgn_name, "r");
     if (!pgn) {
         std::printf("PGN book not found!\n");

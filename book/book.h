@@ -43,6 +43,10 @@ void learn_store(int score, int best, int depth);
 // Puts every record of the current variant's file into the always-replace table.
 void learn_load();
 
+// The legal moves of the side to move that a book may play (in losers the captures, when one
+// is legal); returns their number.
+int book_legal_moves(Move* legal);
+
 // ---- Random numbers for the book choices: 0..32767, seeded with the time of day.
 void seed_book_random();
 int book_random();

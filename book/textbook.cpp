@@ -22,27 +22,6 @@ void set_mark(int line, int chars, unsigned char code) {
     if (line < BOOK_MAX_LINES && move >= 0 && move < BOOK_MARKS_PER_LINE) book_marks[line][move] = code;
 }
 
-// The legal moves of the side to move; in losers only the captures when one is legal, since a
-// book line must not make the engine skip a capture it owes.
-int legal_moves(Move* legal) {
-    Move list[MOVE_LIST_SIZE];
-    const int in_check = side_in_check();
-    int found = 0;
-    for (int pass = variant == LOSERS ? 0 : 1; pass < 2 && found == 0; ++pass) {
-        const int saved_only = captures_only;
-        captures_only = variant == SUICIDE ? 0 : pass == 0;
-        generate_moves(list);
-        captures_only = saved_only;
-        const int count = gen_count;
-        for (int i = 0; i < count; ++i) {
-            make_move(list, i);
-            if (move_was_legal(list, i, in_check)) legal[found++] = list[i];
-            unmake_move(list, i);
-        }
-    }
-    return found;
-}
-
 }  // namespace
 
 const char* text_book_name() {
@@ -109,7 +88,7 @@ Move text_book_move() {
     const int n = opening_plies;
     if (n < 0 || n >= BOOK_MARKS_PER_LINE - 1) return Move{};
     Move legal[MOVE_LIST_SIZE];
-    const int legal_count = legal_moves(legal);
+    const int legal_count = book_legal_moves(legal);
 
     static Move candidates[BOOK_MAX_LINES];   // a line adds at most one: move texts are unique
     int count = 0;

@@ -32,13 +32,12 @@ void open_learn_files() {
         learn_file[i] = std::fopen(name, "rb+");
         if (learn_file[i]) continue;
         std::printf("%s", kLearnMessages[i].missing);
-        FILE* created = std::fopen(name, "wb+");
-        if (!created) {
-            std::printf("%s", kLearnMessages[i].failed);
-            continue;
-        }
-        std::fclose(created);
-        learn_file[i] = std::fopen(name, "rb+");
+        // Appending creates a missing file but never empties one that is there and could
+        // not be opened for reading, such as a write-only file.
+        FILE* created = std::fopen(name, "ab");
+        if (created) std::fclose(created);
+        learn_file[i] = created ? std::fopen(name, "rb+") : nullptr;
+        if (!learn_file[i]) std::printf("%s", kLearnMessages[i].failed);
     }
 }
 

@@ -23,6 +23,12 @@ namespace fs = std::filesystem;
 
 const fs::path kFixture = fs::path(TAVIK_SOURCE_DIR) / "tests/book/openings.pgn";
 
+std::string coord(const Move& m) {
+    char text[16];
+    move_to_coord(text, m);
+    return text;
+}
+
 // Each test works in a directory of its own, where the book files are looked for.
 class BinBookTest : public ::testing::Test {
 protected:
@@ -279,6 +285,61 @@ TEST_F(BinBookTest, AMoveIntoARepetitionEndsTheBookForTheGame) {
     EXPECT_EQ(opening_plies, 50);
     EXPECT_EQ(book_move_count, 0);
     new_position();
+}
+
+// In losers a capture is owed when one exists: a book position reached by a quiet move then
+// is no book move, however often it was played.
+TEST_F(BinBookTest, LosersBookNeverSkipsAnOwedCapture) {
+    variant = LOSERS;
+    set_material_table(LOSERS);
+    const char* const fen = "rnbqkbnr/ppp1pppp/8/3p4/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 2";
+    // The book key after each of the two moves, played straight from the generated list.
+    auto key_after_move = [&](const char* text) {
+        set_from_fen(fen);
+        reset_game_record();
+        ply = 1;
+        Move list[MOVE_LIST_SIZE];
+        generate_moves(list);
+        uint32_t key = 0;
+        for (int i = 0; i < gen_count; ++i) {
+            if (coord(list[i]) != text) continue;
+            make_move(list, i);
+            key = binbook_key();
+            unmake_move(list, i);
+        }
+        EXPECT_NE(key, 0u) << text;
+        return key;
+    };
+    struct Case {
+        const char* name;
+        bool capture_in_book;
+        const char* move;   // the only move the book may give, "" for none
+    };
+    const Case cases[] = {{"OnlyTheQuietMoveIsInTheBook", false, ""}, {"TheCaptureIsChosen", true, "e4d5"}};
+    for (const auto& c : cases) {
+        fs::remove("lbook.bin");
+        GDBM_FILE db = open_binbook("lbook.bin", GDBM_NEWDB);
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(store_book_entry(db, key_after_move("g1f3"), BookEntry{1000, 0}, GDBM_INSERT), 0);
+        if (c.capture_in_book) {
+            ASSERT_EQ(store_book_entry(db, key_after_move("e4d5"), BookEntry{3, 0}, GDBM_INSERT), 0);
+        }
+        gdbm_close(db);
+        set_from_fen(fen);
+        reset_game_record();
+        for (int probe = 0; probe < 5; ++probe) {
+            book_move_count = 0;
+            testing::internal::CaptureStdout();
+            ply = 1;
+            Move m = binbook_move();
+            ply = 0;
+            std::string out = testing::internal::GetCapturedStdout();
+            EXPECT_EQ(m.target ? coord(m) : std::string(), c.move) << c.name << "\n" << out;
+            EXPECT_EQ(out.find("Move g1f3"), std::string::npos) << c.name << "\n" << out;
+        }
+    }
+    variant = NORMAL;
+    set_material_table(NORMAL);
 }
 
 TEST_F(BinBookTest, MissingAndDamagedBooksGiveNoMove) {

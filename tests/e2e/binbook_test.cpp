@@ -202,6 +202,13 @@ TEST(BinBook, MissingOrDamagedBooksLeavePlayGoingOn) {
     }
 }
 
+// "././.../openings.pgn" of 255 characters, then more.
+const std::string kLongName = [] {
+    std::string name = ".//openings.pgn";
+    while (name.size() < 255) name = "./" + name;
+    return name + ".gz";
+}();
+
 TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
     struct Case {
         const char* name;
@@ -224,6 +231,9 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         {"KeyCacheTooLarge", build_lines("openings.pgn", "4611686018427387904"),
          "Allocating keycache\n", 1, "Not enough RAM!\n"},
         {"BookCannotBeCreated", build_lines("openings.pgn", "1000"), "\nName of PGN book: Error opening binbook.\n", 1},
+        // Cut to the 255 characters read, the name would be that of the fixture.
+        {"PgnNameTooLong", build_lines(kLongName, "1000") + std::vector<std::string>{"ping 1"},
+         "\nName of PGN book: Error (PGN file name too long): at most 255 characters\n", 0},
     };
     // The sanitizer's allocator must answer a refused allocation as the C library does.
     const char* asan = std::getenv("ASAN_OPTIONS");

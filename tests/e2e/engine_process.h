@@ -171,10 +171,11 @@ struct Session {
     std::string output;
     int status;
 };
-inline Session run_session(const std::vector<std::string>& lines, fs::path dir = {}) {
+inline Session run_session(const std::vector<std::string>& lines, fs::path dir = {},
+                           int timeout_ms = 20000) {
     Engine engine(dir);
     for (const auto& line : lines) engine.send(line);
-    int status = engine.wait_exit();
+    int status = engine.wait_exit(timeout_ms);
     return {engine.output(), status};
 }
 

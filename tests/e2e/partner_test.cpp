@@ -195,8 +195,10 @@ TEST(BughouseServerGame, SitsWarnsAndMovesAsItsPartnerTells) {
     expect_board_move(out);
 
     // The partner's own sit holds the next move until its go.
+    // Sitting, it thinks on the opponent's time, so lines of that search may follow the reply.
     out = answer(engine, {"ptell sit"});
-    EXPECT_EQ(out, "tellics ptell Ok, I sit next move. Tell me when to go.\n");
+    EXPECT_EQ(out.rfind("tellics ptell Ok, I sit next move. Tell me when to go.\n", 0), 0u) << out;
+    EXPECT_EQ(move_in(out), "") << out;
     out = answer(engine, {"d5d6", "holding [Q] []"});
     EXPECT_EQ(move_in(out), "") << out;
     EXPECT_FALSE(has(out, kDead)) << out;
@@ -305,7 +307,10 @@ TEST(BughouseServerGame, DropsOnlyWhatTheHandHolds) {
         Engine& next = *side[1 - mover];
         const bool told_to_sit = half_move == 8;   // Black, before its fifth move
         if (told_to_sit) {
-            EXPECT_EQ(answer(next, {"ptell sit"}), "tellics ptell Ok, I sit next move. Tell me when to go.\n");
+            // A sitting engine thinks on the opponent's time: its search lines may follow.
+            std::string reply = answer(next, {"ptell sit"});
+            EXPECT_EQ(reply.rfind("tellics ptell Ok, I sit next move. Tell me when to go.\n", 0), 0u) << reply;
+            EXPECT_EQ(move_in(reply), "") << reply;
         }
         next.send(m);
         for (Engine* e : side) e->send(board.holding_line());

@@ -225,7 +225,8 @@ constexpr bool kFullSpeedTestAffordable = true;
 TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
     if (!kFullSpeedTestAffordable) GTEST_SKIP() << "the full counts are too slow under the sanitizers";
     // A game was under way: after the test position is set up there is nothing to take back.
-    auto s = e2e::run_session({"force", "e2e4", "speed", "undo", "perft 1"}, {});
+    // Seven seconds on an idle machine; a loaded one running the suite in parallel takes longer.
+    auto s = e2e::run_session({"force", "e2e4", "speed", "undo", "perft 1"}, {}, 180000);
     EXPECT_TRUE(speed_lines::four_rates(s.output)) << s.output;
     expect_in_order(s.output, {"Eval speed: ", "Move number : 0\n", "Raw nodes for depth 1: 38\n"});
 }

@@ -161,9 +161,11 @@ void set_interior_numbers(PnNode* node) {
         node->proof = total;
         node->disproof = least;
     }
-    if (node->proof == 0 || node->disproof == pn_infinity)
+    // Only a zero settles a node: a sum held at pn_infinity may stand for many open lines,
+    // and the table would keep it as a win or loss at full depth.
+    if (node->proof == 0)
         store_settled(1);
-    else if (node->disproof == 0 || node->proof == pn_infinity)
+    else if (node->disproof == 0)
         store_settled(0);
     key_history[game_ply + ply] = position_key;
 }
@@ -385,8 +387,10 @@ void pn_update_ancestors(PnNode* node) {
 
 bool pn_iterate(PnNode* from) {
     PnNode* leaf = pn_select(from);
+    // A leaf drawn by an earlier expansion comes back the same; one found drawn just now has
+    // changed its numbers, and the search goes on past it.
+    const bool stuck = leaf->evaluated && leaf->value == PN_DRAWN;
     pn_expand(leaf);
-    const bool stuck = !leaf->expanded && leaf->evaluated && leaf->value == PN_DRAWN;
     pn_update_ancestors(leaf);
     return !stuck;
 }

@@ -58,6 +58,13 @@ void announce_forced_win(const char* text) {
     std::printf("%s", text);
 }
 
+// An iteration that reached a leaf drawn for good generated nothing: counted as this many
+// nodes, it still moves the choice between primary and secondary iterations on, and the move
+// it charges gives way to the others, instead of the same leaf being reached to the end of
+// the time. The count is kept apart: at hundreds of thousands of such iterations a second,
+// pn_nodes would overflow in a long search.
+constexpr int STUCK_ITERATION_NODES = 30;
+
 float ratio_of(const PnNode* c) { return static_cast<float>(c->disproof) / static_cast<float>(c->proof); }
 
 }  // namespace
@@ -101,21 +108,22 @@ void pn_search_move() {
     }
     pn_set_numbers(root);
 
+    long long stuck_nodes = 0;   // counted for the stuck iterations, apart from pn_nodes
     for (;;) {
         if (centis_between(read_clock(), start) >= pn_time_limit) break;
         if (input_stops_search()) break;
         if (pn_pool_full()) break;
         if (root->proof == 0 || root->disproof == 0) break;
         ++pn_iters;
-        const int before = pn_nodes;
-        if (pn_nodes % 100 < 66 || !root->expanded) {
-            pn_iterate(root);
+        const long long before = pn_nodes + stuck_nodes;
+        if ((pn_nodes + stuck_nodes) % 100 < 66 || !root->expanded) {
+            if (!pn_iterate(root)) stuck_nodes += STUCK_ITERATION_NODES;
             ++primary;
             for (int j = 0; j < root->child_count; ++j) {
                 const PnNode* c = pn_child(root, j);
                 if (c->proof != root->proof) continue;
                 for (int k = 0; k < count; ++k)
-                    if (child_of[k] == j) root_move_nodes[k] += pn_nodes - before;
+                    if (child_of[k] == j) root_move_nodes[k] += pn_nodes + stuck_nodes - before;
                 if (proved(root)) {
                     pn_decided = 1;
                     announce_forced_win("tellics kibitz Forced win!\n");
@@ -138,8 +146,8 @@ void pn_search_move() {
             PnNode* c = pn_child(root, child_of[pick]);
             key_history[game_ply + ply] = position_key;
             make_move(&c->move, 0);
-            pn_iterate(c);
-            root_move_nodes[pick] += pn_nodes - before;
+            if (!pn_iterate(c)) stuck_nodes += STUCK_ITERATION_NODES;
+            root_move_nodes[pick] += pn_nodes + stuck_nodes - before;
             if (proved(c)) {
                 pn_decided = 1;
                 announce_forced_win("tellics kibitz Forced win! (alt)\n");

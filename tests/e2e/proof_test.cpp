@@ -2,6 +2,7 @@
 // and games in suicide and losers that the proof search decides.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -194,6 +195,56 @@ TEST_P(ProvedWin, IsPlayedToTheEndAgainstAnyDefence) {
 
 INSTANTIATE_TEST_SUITE_P(Variants, ProvedWin, ::testing::ValuesIn(kWins),
                          [](const auto& info) { return std::string(info.param.variant); });
+
+// The forced win is announced the first time it is proved in a game: a later proof of the same
+// game plays the win without a word, and a new game may announce it again.
+TEST(ProvedWin, IsAnnouncedOncePerGame) {
+    const std::string fen = "8/1Rn5/1pR5/2P5/4n3/8/8/8 w - - 0 1";
+    Engine engine;
+    start_protocol(engine, "suicide");
+    engine.send("level 0 1 0");
+    const char* const steps[] = {"setboard", "setboard", "new"};
+    const int announced[] = {1, 0, 1};
+    for (int i = 0; i < 3; ++i) {
+        if (std::string(steps[i]) == "new") {
+            engine.send("new");
+            engine.send("variant suicide");
+        }
+        engine.send("force");
+        engine.send("setboard " + fen);
+        engine.send("go");
+        const std::string out = engine.wait_for("\nmove ");
+        EXPECT_EQ(engine.wait_for("\n"), "c6c7\n") << out;
+        size_t seen = 0;
+        for (size_t at = out.find("tellics kibitz Forced win"); at != std::string::npos;
+             at = out.find("tellics kibitz Forced win", at + 1))
+            ++seen;
+        EXPECT_EQ(seen, static_cast<size_t>(announced[i])) << "search " << i << "\n" << out;
+    }
+}
+
+// g3 stalemates Black with three pieces a side, a draw; the knight moves lose. Once the draw
+// is the root's most-proving leaf, iterations that reach it again still hand their share of
+// the time on to the secondary iterations, and g3 is the forced reply.
+TEST(ForcedReply, DrawnLeafDoesNotHoldEveryIteration) {
+    Engine engine;
+    start_protocol(engine, "suicide");
+    engine.send("level 0 1 0");
+    engine.send("force");
+    engine.send("setboard 8/8/8/p7/P5p1/8/1p4P1/1N6 w - - 0 1");
+    engine.send("time 1000");
+    engine.send("otim 1000");
+    engine.send("go");
+    const std::string out = engine.wait_for("\nmove ");
+    EXPECT_EQ(engine.wait_for("\n"), "g2g3\n") << out;
+    const size_t at = out.find(", primary ");
+    ASSERT_NE(at, std::string::npos) << out;
+    int primary = 0, secondary = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + at, ", primary %d, secondary %d", &primary, &secondary), 2) << out;
+    EXPECT_GT(primary, 0) << out;
+    EXPECT_GT(secondary, 0) << out;
+    EXPECT_NE(out.find("tellics whisper Forced reply\n"), std::string::npos) << out;
+}
 
 struct RefutedCase {
     const char* variant;

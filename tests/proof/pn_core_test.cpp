@@ -173,6 +173,19 @@ TEST(PnTree, SumsOfChildrenStopAtInfinity) {
     pn_set_numbers(root);
     EXPECT_EQ(root->disproof, pn_infinity);
     EXPECT_EQ(root->proof, 1);
+    // A sum held at infinity settles nothing: the table hears of no win.
+    EXPECT_EQ(pn_tt_stores, 0);
+
+    // The same for an AND node, whose proof numbers are summed.
+    root_side_black = 1;
+    for (int i = 0; i < root->child_count; ++i) {
+        pn_child(root, i)->proof = pn_infinity - 1;
+        pn_child(root, i)->disproof = 1;
+    }
+    pn_set_numbers(root);
+    EXPECT_EQ(root->proof, pn_infinity);
+    EXPECT_EQ(root->disproof, 1);
+    EXPECT_EQ(pn_tt_stores, 0);
     pn_release();
 }
 

@@ -46,6 +46,14 @@ TEST(PnProve, MateInTwoIsWonWithItsLine) {
     post = 0;
 }
 
+// Qg6 stalemates at once: the proof goes on past that draw and finds the mate in two.
+TEST(PnProve, StalemateOnTheWayDoesNotEndTheProof) {
+    setup(NORMAL, "7k/8/4K3/8/8/8/8/6Q1 w - - 0 1");
+    const std::string out = prove_text();
+    EXPECT_NE(out.find("This position is WON.\nPV: "), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("P: 0 D: 100000000 N: ", 0), 0u) << out;
+}
+
 TEST(PnProve, CheckmatedRootSideIsDisprovedSilently) {
     setup(NORMAL, "8/8/8/8/8/8/1q6/K1k5 w - - 0 1");
     pn_move = search_test::find_move("a1a2");

@@ -25,22 +25,32 @@ void print_phase() {
     if (game_phase >= 0 && game_phase <= 2) std::printf("%s", kPhase[game_phase]);
 }
 
-int budget_for_move(int restarts) {
+bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
+
+// Under a fixed time per move the interface's deadline counts from the first start: a restart
+// only gets what is left of it, and the verification of a move is cut to fit.
+int fixed_time_left(const ClockReading& move_start) {
+    return fixed_time_stop(fixed_time) - centis_between(read_clock(), move_start);
+}
+
+int budget_for_move(int restarts, const ClockReading& move_start) {
     long long budget;
     if (pondering)
         budget = 2000000000;
-    else if (fixed_time != 0)
-        budget = fixed_time;
-    else if (play_fast) {
+    else if (fixed_time != 0) {
+        // In suicide and losers a quarter of what is left stays for the verification.
+        long long left = restarts > 0 ? fixed_time_left(move_start) : fixed_time_stop(fixed_time);
+        if (proof_guides_play()) left = left * 3 / 4;
+        budget = restarts > 0 || proof_guides_play() ? left + FIXED_TIME_RESERVE : fixed_time;
+        if (budget < 1) budget = 1;
+    } else if (play_fast) {
         int allotted = allot_time();
         budget = allotted < 40 ? allotted : 40;
     } else
         budget = allot_time();
-    if (restarts > 0) budget = budget * 2 / (restarts + 1);
+    if (restarts > 0 && (fixed_time == 0 || pondering)) budget = budget * 2 / (restarts + 1);
     return static_cast<int>(budget);
 }
-
-bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
 
 // Marks a refuted move in root_excluded (by its index in the list the root search makes) and
 // turns the exclusions off once every legal root move is marked.
@@ -231,11 +241,15 @@ int allot_time() {
     const double base = base_minutes * 6000.0 + base_seconds * 100.0;
     double r;
     if (moves_per_tc != 0) {
-        r = base / static_cast<double>(moves_per_tc) - 100;
+        const double share = base / static_cast<double>(moves_per_tc);
+        r = share - 100;
         if (time_bank != 0) {
             r += 0.7 * time_bank;
             time_bank = static_cast<int>(time_bank - 0.7 * time_bank);
         }
+        // The one-second margin, or an overdrawn bank, would leave a short control (40 moves in
+        // 30 s) a negative budget: every move then gets at least half its share.
+        if (r < share / 2) r = share / 2;
     } else {
         double divisor = 20;
         if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && xboard_mode != 0) {
@@ -282,6 +296,7 @@ Move find_best_move() {
     int last_score = 0;
     long millis_at_start = 0;
     int restarts = 0;
+    const ClockReading move_start = read_clock();
 
     for (;;) {
         ply = 1;
@@ -315,7 +330,7 @@ Move find_best_move() {
         update_game_phase();
         print_phase();
 
-        time_budget = budget_for_move(restarts);
+        time_budget = budget_for_move(restarts, move_start);
         std::printf("Time for move : %d\n", time_budget);
         // Loading costs a read of the whole file: only a search of real length pays for it.
         if (time_budget > 50) learn_load();
@@ -350,8 +365,13 @@ Move find_best_move() {
         if (proof_guides_play() && !pn_decided && game_result == RESULT_NONE && !ignore_exclusions && !pondering &&
             best.target != 0) {
             pn_refuted = 0;
-            const Move verified = pn_verify_move(best);
-            if (pn_refuted && restarts < 10) {
+            const int saved_limit = pn_time_limit;
+            const bool fixed = fixed_time != 0;
+            const int left = fixed ? fixed_time_left(move_start) : saved_limit;
+            if (fixed && left < pn_time_limit) pn_time_limit = left > 0 ? left : 0;
+            const Move verified = fixed && left <= 0 ? best : pn_verify_move(best);
+            pn_time_limit = saved_limit;
+            if (pn_refuted && restarts < 10 && (!fixed || fixed_time_left(move_start) > 0)) {
                 ++restarts;
                 exclude_root_move(best);
                 continue;

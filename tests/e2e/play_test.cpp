@@ -116,6 +116,8 @@ TEST_P(TimeLine, ShowsTheBudget) {
 INSTANTIATE_TEST_SUITE_P(Controls, TimeLine,
                          ::testing::Values(TimeLineCase{"Level40_5_0", {"level 40 5 0"}, "Time for move : 650\n"},
                                            TimeLineCase{"FixedFiveSeconds", {"st 5"}, "Time for move : 500\n"},
+                                           TimeLineCase{"FortyMovesInTwentySeconds", {"level 40 0:20 0"},
+                                                        "Time for move : 25\n"},
                                            TimeLineCase{"SecondsFormThenPlainForm",
                                                         {"level 0 2:30 12", "level 40 5 0"},
                                                         "Time for move : 650\n"},
@@ -123,6 +125,28 @@ INSTANTIATE_TEST_SUITE_P(Controls, TimeLine,
                                                         {"variant suicide", "level 0 5 0", "time 30000", "otim 30000"},
                                                         "Time for move : 3000\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Under a fixed time per move the interface forfeits a late reply. In suicide and losers the
+// proof search checks the chosen move after the alpha-beta search: both must fit the one
+// deadline, so the alpha-beta search gets three quarters of it.
+class FixedTimeWithProofCheck : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FixedTimeWithProofCheck, AnswersWithinTheMovesTime) {
+    Engine engine;
+    start_protocol(engine);
+    engine.send(std::string("variant ") + GetParam());
+    engine.send("st 1");
+    engine.send("force");
+    engine.send("h2h3");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    EXPECT_NE(got.find("Time for move : 80\n"), std::string::npos) << got;
+    int used = used_time(got);
+    EXPECT_GE(used, 0) << got;
+    EXPECT_LT(used, 100) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, FixedTimeWithProofCheck, ::testing::Values("suicide", "losers"));
 
 struct MateCase {
     const char* name;

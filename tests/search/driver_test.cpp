@@ -31,6 +31,8 @@ const ClockCase kClocks[] = {
     {"BankSpendsSeventyPercent", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, 1000, 1350, 300},
     {"BankRestTruncated", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, 999, 1349, 299},
     {"NegativeBankCutsTheShare", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, -200, 510, -60},
+    {"ShortControlKeepsHalfItsShare", NORMAL, 2, 40, 0, 30, 0, 3000, 3000, 0, 37, 0},
+    {"OverdrawnBankKeepsHalfTheShare", NORMAL, 2, 40, 5, 0, 0, 30000, 30000, -2000, 375, -600},
     {"MinutesAndSecondsPerControl", NORMAL, 2, 20, 2, 30, 0, 15000, 15000, 0, 650, 0},
     {"SuddenDeathEvenClocks", NORMAL, 2, 0, 5, 0, 0, 30000, 30000, 0, 1500, 0},
     {"SuddenDeathSuicide", SUICIDE, 2, 0, 5, 0, 0, 30000, 30000, 0, 3000, 0},

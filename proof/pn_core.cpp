@@ -305,7 +305,10 @@ void pn_set_numbers(PnNode* node) {
 void pn_expand(PnNode* node) {
     // A settled leaf is a finished game: nothing may be played past its end.
     if (node->evaluated && (node->value == PN_PROVED || node->value == PN_DISPROVED)) return;
-    if (ply >= PN_MAX_EXPAND_PLY) {
+    // A repeated position is drawn for good: its children would no longer see the
+    // repetition, and a line through it could prove a win that the game draws.
+    key_history[game_ply + ply] = position_key;
+    if (ply >= PN_MAX_EXPAND_PLY || is_draw_by_repetition()) {
         node->evaluated = 1;
         node->value = PN_DRAWN;
         return;

@@ -115,6 +115,16 @@ TEST(PnLeaf, RepetitionScoresAsADraw) {
     pn_set_numbers(&leaf);
     EXPECT_EQ(leaf.proof, PN_DRAW_NUMBER);
     EXPECT_EQ(leaf.disproof, PN_DRAW_NUMBER);
+    // It is a draw for good: expanded, its children would forget the repetition, and a line
+    // through it could prove a win that the game draws.
+    pn_node_pool = 1000;
+    ASSERT_TRUE(pn_allocate());
+    pn_expand(&leaf);
+    EXPECT_FALSE(leaf.expanded);
+    EXPECT_EQ(leaf.value, static_cast<uint32_t>(PN_DRAWN));
+    pn_set_numbers(&leaf);
+    EXPECT_EQ(leaf.proof, PN_DRAW_NUMBER);
+    pn_release();
     ply = 1;
 }
 

@@ -73,16 +73,6 @@ bool has_en_passant(const Move* moves, int count) {
     return false;
 }
 
-int count_colour(int white) {
-    int count = 0, seen = 0;
-    for (int i = 1; i < PIECE_LIST_SIZE && seen < piece_count; ++i) {
-        if (!piece_square[i]) continue;
-        ++seen;
-        if ((board[piece_square[i]] & 1) == white) ++count;
-    }
-    return count;
-}
-
 int mover_value(int* entry, int* near_zero);
 
 // The moves' values when the position cannot be looked up: an en-passant capture is
@@ -102,8 +92,8 @@ int value_by_moves(Move* moves, int count, int* near_zero) {
 // mover, except that when it belongs to the table being generated (and `entry` is given)
 // its offset goes to *entry and EGTB_UNKNOWN is returned.
 int mover_value(int* entry, int* near_zero) {
-    int to_move = count_colour(white_on_move);
-    int mover = count_colour(!white_on_move);
+    int to_move = side_piece_count(white_on_move);
+    int mover = side_piece_count(!white_on_move);
     if (to_move && !mover) return 126;
     if (mover && !to_move) return -127;
     Move moves[MOVE_LIST_SIZE];

@@ -164,12 +164,7 @@ void run_epd_suite() {
         }
 
         fixed_time = per_position;
-        pondering = 0;
-        ClockReading started = read_clock();
-        Move m = find_best_move();
-        last_search_millis = millis_between(read_clock(), started);
-        last_search_nodes = nodes;
-        ply = 0;
+        Move m = timed_search();
         print_search_statistics();
         std::printf("Material score: %d   Eval : %d\n", material, evaluate());
         std::printf("\n");

@@ -41,6 +41,7 @@ struct ProgramEnd {   // what end_program throws in a fuzz build instead of leav
 };
 #endif
 void main_loop();
+Move timed_search();   // the engine's search of the move, its time and nodes kept for nps
 
 // ---- Game record and game control.
 bool record_game_move(const Move& m);   // plays m from ply 0; false (and a message) when full

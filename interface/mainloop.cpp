@@ -63,12 +63,7 @@ bool move_is_played(const Move& m) {
 }
 
 void engine_turn() {
-    pondering = 0;
-    ClockReading started = read_clock();
-    Move m = find_best_move();
-    last_search_millis = millis_between(read_clock(), started);
-    last_search_nodes = nodes;
-    ply = 0;
+    Move m = timed_search();
 
     // A sit holds the move back unless a go is still in force.
     if (must_sit && sit_override <= 0) return;
@@ -151,6 +146,16 @@ void handle_line() {
     handle_command(input_line);
 }
 }  // namespace
+
+Move timed_search() {
+    pondering = 0;
+    ClockReading started = read_clock();
+    Move m = find_best_move();
+    last_search_millis = millis_between(read_clock(), started);
+    last_search_nodes = nodes;
+    ply = 0;
+    return m;
+}
 
 void main_loop() {
     for (;;) {

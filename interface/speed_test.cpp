@@ -19,7 +19,8 @@ void print_rate(const char* format, long count, const ClockReading& start) {
     long millis = millis_between(read_clock(), start);
     if (millis < 1) millis = 1;
     double rate = count / (millis * 0.001);
-    std::printf(format, rate > LONG_MAX ? LONG_MAX : static_cast<long>(rate));
+    // LONG_MAX itself rounds up to 2^63 as a double, which no long holds.
+    std::printf(format, rate >= static_cast<double>(LONG_MAX) ? LONG_MAX : static_cast<long>(rate));
 }
 
 }  // namespace

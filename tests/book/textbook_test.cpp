@@ -37,6 +37,9 @@ const ChoiceCase kChoices[] = {
     {"IllegalBookMoveIsNoCandidate", "e2e5\ne1e2\nd2d4\n", {}, 1, {{"d2d4", 1}}},
     {"OtherLinesDoNotMatch", "d2d4 d7d5\n", {"e2e4"}, 0, {}},
     {"LineEndsBeforeTheGame", "e2e4\n", {"e2e4"}, 0, {}},
+    // A book saved with CRLF line ends reads as the same book.
+    {"CrlfLinesMatch", "e2e4 e7e5\r\ne2e4 c7c5!\r\nd2d4\r\n", {"e2e4"}, 1, {{"c7c5", 1}}},
+    {"CrlfLineEndsBeforeTheGame", "e2e4\r\nd2d4 d7d5\r\n", {"e2e4"}, 0, {}},
 };
 
 class TextBookChoice : public ::testing::TestWithParam<ChoiceCase> {};

@@ -2,15 +2,13 @@
 // and open positions searched until the arena is full. Each line gives the time, the tree
 // nodes, the nodes per second and the arena bytes per tree node; the last line, the total of
 // tree nodes over all positions, is the signature: it moves only when the search changes.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
 #include "core/position.h"
 #include "eval/eval.h"
 #include "proof/proof.h"
+#include "bench/bench_support.h"
 #include "search/search.h"
 
 using namespace tavik;
@@ -34,38 +32,9 @@ const BenchCase kCases[] = {
     {"losers opening", LOSERS, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
 };
 
-// Standard output goes to /dev/null while `quiet` lives.
-struct Quiet {
-    int saved;
-    Quiet() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-};
-
 void set_position(const BenchCase& c) {
-    variant = c.variant;
-    giveaway_mode = 0;
-    set_material_table(c.variant);
-    reset_hand_values();
-    reset_position();
-    compute_keys();
-    set_from_fen(c.fen);
-    halfmove_clock = 0;
-    game_ply = 0;
-    game_result = RESULT_NONE;
+    bench::set_bench_position(c.variant, c.fen);
     key_history[1] = position_key;
-    tt_clear();
-    ecache_clear();
-    update_game_phase();
 }
 
 long count_nodes(const PnNode* node) {
@@ -84,7 +53,7 @@ const char* verdict(const PnNode* root) {
 
 int main() {
     {
-        Quiet quiet;
+        bench::Quiet quiet;
         init_keys();
         eval_tables_setup();
         tt_alloc();

@@ -2,14 +2,12 @@
 // kept out of the way; each position prints its nodes and nodes per second, and the last line,
 // the total node count, is the bench signature: a change that claims not to alter the search
 // must leave it as it was.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 
 #include "core/position.h"
 #include "eval/eval.h"
+#include "bench/bench_support.h"
 #include "search/search.h"
 
 using namespace tavik;
@@ -36,45 +34,15 @@ const BenchCase kCases[] = {
     {"losers middlegame", LOSERS, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7},
 };
 
-// Standard output goes to /dev/null while `quiet` lives.
-struct Quiet {
-    int saved;
-    Quiet() {
-        std::fflush(stdout);
-        saved = dup(STDOUT_FILENO);
-        int null_fd = open("/dev/null", O_WRONLY);
-        dup2(null_fd, STDOUT_FILENO);
-        close(null_fd);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-};
-
 void set_position(const BenchCase& c) {
-    variant = c.variant;
-    giveaway_mode = 0;
-    set_material_table(c.variant);
-    reset_hand_values();
-    reset_position();
-    compute_keys();
-    set_from_fen(c.fen);
-    ply = 0;
-    halfmove_clock = 0;
-    game_ply = 0;
-    game_result = RESULT_NONE;
-    tt_clear();
-    ecache_clear();
-    update_game_phase();
+    bench::set_bench_position(c.variant, c.fen);
 }
 
 }  // namespace
 
 int main() {
     {
-        Quiet quiet;
+        bench::Quiet quiet;
         init_keys();
         eval_tables_setup();
         tt_alloc();
@@ -89,7 +57,7 @@ int main() {
         Move best;
         auto start = std::chrono::steady_clock::now();
         {
-            Quiet quiet;
+            bench::Quiet quiet;
             best = search_fixed_depth(c.depth);
         }
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -52,15 +52,7 @@ const char* verdict(const PnNode* root) {
 }  // namespace
 
 int main() {
-    {
-        bench::Quiet quiet;
-        init_keys();
-        eval_tables_setup();
-        tt_alloc();
-        ecache_alloc();
-    }
-    xboard_mode = 0;
-    post = 0;
+    bench::start_bench_engine();
     long total_nodes = 0;
     double total_seconds = 0;
     for (const BenchCase& c : kCases) {

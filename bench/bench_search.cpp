@@ -34,26 +34,14 @@ const BenchCase kCases[] = {
     {"losers middlegame", LOSERS, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7},
 };
 
-void set_position(const BenchCase& c) {
-    bench::set_bench_position(c.variant, c.fen);
-}
-
 }  // namespace
 
 int main() {
-    {
-        bench::Quiet quiet;
-        init_keys();
-        eval_tables_setup();
-        tt_alloc();
-        ecache_alloc();
-    }
-    xboard_mode = 0;   // the console is never polled, so the searches run to their depth
-    post = 0;
+    bench::start_bench_engine();
     long total = 0;
     double total_seconds = 0;
     for (const BenchCase& c : kCases) {
-        set_position(c);
+        bench::set_bench_position(c.variant, c.fen);
         Move best;
         auto start = std::chrono::steady_clock::now();
         {

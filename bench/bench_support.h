@@ -30,6 +30,21 @@ struct Quiet {
     }
 };
 
+// Keys, evaluation tables and hash tables as start-up makes them, without its messages; the
+// console is never polled and nothing is posted, so every search runs to its own limit.
+inline void start_bench_engine() {
+    using namespace tavik;
+    {
+        Quiet quiet;
+        init_keys();
+        eval_tables_setup();
+        tt_alloc();
+        ecache_alloc();
+    }
+    xboard_mode = 0;
+    post = 0;
+}
+
 // The position with empty tables and no game behind it.
 inline void set_bench_position(int variant_code, const char* fen) {
     using namespace tavik;

@@ -1,5 +1,6 @@
-// Times the generation of every suicide endgame table, in a fresh temporary directory,
-// then checks the files and random positions of every composition.
+// Times the generation of every endgame table of both rules, suicide and giveaway, in a
+// fresh temporary directory, then checks the files and random positions of every
+// composition under each rule.
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace {
 bool no_unknown_entries() {
     int bad = 0;
     for (const auto& item : fs::directory_iterator("stb")) {
+        if (item.path().extension() != ".bin") continue;
         std::ifstream in(item.path(), std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN))) {
@@ -35,15 +37,15 @@ bool no_unknown_entries() {
 }
 
 // Random positions of every composition, both colourings, against a depth-limited
-// exhaustive search that knows nothing of the tables.
-bool samples_agree() {
+// exhaustive search that knows nothing of the tables, under the rule probes follow.
+bool samples_agree(bool giveaway) {
     constexpr int kPlies = 8, kSamples = 40;
     const int pieces[6] = {WP, WN, WB, WR, WQ, WK};
     std::mt19937 random(20240611);
     long checked = 0, settled = 0, wrong = 0;
     auto sample = [&](std::vector<int> codes) {   // white codes; the first is the lone piece
         for (int colouring = 0; colouring < 2; ++colouring) {
-            suicide_solver::HorizonSolver solver(kPlies);
+            suicide_solver::HorizonSolver solver(kPlies, giveaway);
             for (int k = 0; k < kSamples; ++k) {
                 int squares[3];
                 for (size_t i = 0; i < codes.size(); ++i) {
@@ -85,8 +87,8 @@ bool samples_agree() {
             for (int third : pieces)
                 if (pair_table[piece_type_of[second]][piece_type_of[third]] >= 0)
                     sample({lone, second, third});
-    std::printf("samples: %ld positions, %ld settled within %d plies, %ld disagree\n", checked, settled,
-                kPlies, wrong);
+    std::printf("%s samples: %ld positions, %ld settled within %d plies, %ld disagree\n",
+                giveaway ? "giveaway" : "suicide", checked, settled, kPlies, wrong);
     return wrong == 0;
 }
 
@@ -108,17 +110,28 @@ int main() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
 
-    int files = 0;
-    bool sizes_ok = fs::file_size("stb/2pieces.bin") == EGTB_TWO_PIECE_BYTES;
+    // Per rule: its two-piece file and 126 three-piece files, told apart by name.
+    int files[EGTB_RULES] = {0, 0};
+    bool sizes_ok = true;
+    for (int rule = 0; rule < EGTB_RULES; ++rule)
+        sizes_ok = sizes_ok && fs::exists(EGTB_TWO_PIECE_FILES[rule]) &&
+                   fs::file_size(EGTB_TWO_PIECE_FILES[rule]) == EGTB_TWO_PIECE_BYTES;
     for (const auto& item : fs::directory_iterator("stb")) {
-        if (item.path().filename() == "2pieces.bin") continue;
-        ++files;
+        std::string name = item.path().filename().string();
+        if (item.path().extension() != ".bin" || name.find("2pieces") != std::string::npos) continue;
+        ++files[name.rfind("giveaway-", 0) == 0 ? EGTB_GIVEAWAY : EGTB_SUICIDE];
         sizes_ok = sizes_ok && item.file_size() == EGTB_TRIPLE_BYTES;
     }
-    std::printf("three-piece files: %d, sizes %s\n", files, sizes_ok ? "right" : "WRONG");
+    std::printf("three-piece files: suicide %d, giveaway %d, sizes %s\n", files[EGTB_SUICIDE],
+                files[EGTB_GIVEAWAY], sizes_ok ? "right" : "WRONG");
     std::printf("generation: %.1f s wall, %.1f s processor\n", wall, cpu);
     auto check_start = std::chrono::steady_clock::now();
-    bool agree = sizes_ok && files == 126 && no_unknown_entries() && samples_agree();
+    bool agree = sizes_ok && files[EGTB_SUICIDE] == 126 && files[EGTB_GIVEAWAY] == 126 && no_unknown_entries();
+    for (int rule = 0; rule < EGTB_RULES; ++rule) {
+        giveaway_mode = rule == EGTB_GIVEAWAY;
+        agree = samples_agree(rule == EGTB_GIVEAWAY) && agree;
+    }
+    giveaway_mode = 0;
     std::printf("checks: %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - check_start).count());
     std::error_code ignored;

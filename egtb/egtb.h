@@ -1,4 +1,5 @@
-// Suicide endgame tables: every position with two or three pieces, valued exactly.
+// Suicide endgame tables: every position with two or three pieces, valued exactly, under
+// the suicide rule and, in tables of their own, under the giveaway rule.
 #pragma once
 
 #include <array>
@@ -19,9 +20,19 @@ inline constexpr int EGTB_TWO_PIECE_BYTES = EGTB_PAIR_BYTES * EGTB_PAIR_TABLES; 
 inline constexpr int EGTB_TRIPLE_BYTES = 262144;                 // one three-piece file
 inline constexpr int EGTB_TRIPLE_BLOCK = 4096;                   // files move in 64 blocks
 inline constexpr int EGTB_CACHE_SLOTS = 8;
-inline constexpr char EGTB_TWO_PIECE_FILE[] = "stb/2pieces.bin";
-inline constexpr int EGTB_TABLE_FILES = 127;                     // 2pieces.bin and 126 triples
-inline constexpr int EGTB_FILE_NAME_SIZE = 24;                   // "stb/2pieces.bin" and the like
+inline constexpr int EGTB_RULE_FILES = 127;                      // 2pieces.bin and 126 triples
+inline constexpr int EGTB_TABLE_FILES = 2 * EGTB_RULE_FILES;     // both rules
+inline constexpr int EGTB_FILE_NAME_SIZE = 32;                   // "stb/giveaway-2pieces.bin" and the like
+
+// ---- Rules. A side that cannot move wins in giveaway; in suicide it wins with fewer
+// pieces than the other, loses with more and draws with as many. Values differ, so each
+// rule has tables of its own: suicide's in stb/2pieces.bin and stb/NKR.bin, giveaway's in
+// stb/giveaway-2pieces.bin and stb/giveaway-NKR.bin.
+enum EgtbRule { EGTB_SUICIDE = 0, EGTB_GIVEAWAY = 1 };
+inline constexpr int EGTB_RULES = 2;
+inline constexpr int EGTB_KEYS = 6 * 64;   // composition keys of one rule
+inline constexpr const char* EGTB_TWO_PIECE_FILES[EGTB_RULES] = {"stb/2pieces.bin", "stb/giveaway-2pieces.bin"};
+inline constexpr const char* EGTB_RULE_NAMES[EGTB_RULES] = {"suicide", "giveaway"};
 
 // ---- Square numbers 0..63 (a1 0, h1 7, h8 63) and their maps.
 constexpr int egtb_square_of(int mailbox) { return (mailbox - 26) / 12 * 8 + (mailbox - 26) % 12; }
@@ -54,9 +65,14 @@ constexpr int egtb_triple_key(int lone_type, int second_type, int third_type) {
 }
 
 // ---- State.
-inline int egtb_available = 0;          // the two-piece tables are loaded; the searches probe
-inline int egtb_two_piece_loaded = 0;   // the two-piece memory holds tables (file or build)
-inline int8_t egtb_two_piece[EGTB_TWO_PIECE_BYTES];   // 21 tables, table t at 4096 * t
+inline int egtb_available = 0;   // some rule's two-piece tables are loaded; the searches probe
+// Per rule: the two-piece memory holds tables (file or build), and the 21 tables, table t
+// at 4096 * t. A rule whose two-piece tables are not loaded is not probed at all.
+inline int egtb_two_piece_loaded[EGTB_RULES] = {0, 0};
+inline int8_t egtb_two_piece[EGTB_RULES][EGTB_TWO_PIECE_BYTES];
+// The rule of the tables being generated, -1 when none is: a build follows its own rule,
+// whatever the game's.
+inline int egtb_build_rule = -1;
 
 // Least-recently-used cache of three-piece tables.
 inline int8_t egtb_cache[EGTB_CACHE_SLOTS][EGTB_TRIPLE_BYTES];
@@ -65,11 +81,11 @@ inline int64_t egtb_cache_stamp[EGTB_CACHE_SLOTS];
 inline int64_t egtb_use_counter = 0;   // 64 bits: a long analysis must not wrap it
 
 // Compositions whose file was damaged or unreadable: reported once, not opened again until
-// a build writes new files. Indexed by egtb_triple_key.
-inline uint8_t egtb_table_refused[6 * 64];
+// a build writes new files. Indexed by rule * EGTB_KEYS + egtb_triple_key.
+inline uint8_t egtb_table_refused[EGTB_RULES * EGTB_KEYS];
 
 // The three-piece table being generated: probes of its composition read it directly.
-inline int egtb_current_key = -1;
+inline int egtb_current_key = -1;   // rule * EGTB_KEYS + egtb_triple_key
 inline int8_t* egtb_current_table = nullptr;
 
 // ---- Probing.
@@ -77,17 +93,22 @@ inline int8_t* egtb_current_table = nullptr;
 struct EgtbEntry {
     enum Kind { NONE, PAIR, TRIPLE };
     int kind;
-    int key;       // three pieces: the composition, egtb_triple_key of the stored types
+    int rule;      // whose tables: EGTB_SUICIDE or EGTB_GIVEAWAY
+    int key;       // three pieces: rule * EGTB_KEYS + egtb_triple_key of the stored types
     int offset;    // into the two-piece memory, or into the composition's table
     int codes[3];  // three pieces: the lone, second and third piece as stored
 };
-int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table covers the position
+// The rule the probes follow: the build's while tables are generated, else the game's.
+inline int egtb_rule() { return egtb_build_rule >= 0 ? egtb_build_rule : giveaway_mode ? EGTB_GIVEAWAY : EGTB_SUICIDE; }
+int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table of the rule covers the position
 int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
-void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code);  // EGTB_FILE_NAME_SIZE bytes
-int egtb_preload();          // loads stb/2pieces.bin; 1 when the tables can be used
+// EGTB_FILE_NAME_SIZE bytes: stb/<lone><second><third>.bin, with "giveaway-" before the
+// letters under that rule.
+void egtb_triple_file_name(char* out, int rule, int lone_code, int second_code, int third_code);
+int egtb_preload();          // loads both rules' two-piece files; 1 when some tables can be used
 int egtb_probe(int side);    // side = white_on_move; -128..127 from the side to move's view
-// Reads stb/<lone><second><third>.bin (piece codes) into a cache slot; 0 on failure.
-int egtb_load_table(int lone_code, int second_code, int third_code, int slot);
+// Reads a rule's table of the composition (piece codes) into a cache slot; 0 on failure.
+int egtb_load_table(int rule, int lone_code, int second_code, int third_code, int slot);
 
 // ---- Table files. A checksum file beside each table (stb/NNB.crc: eight hex digits of the
 // CRC-32 of the table) is written by the build and checked when present.
@@ -107,12 +128,13 @@ int egtb_save_file(const char* name, const int8_t* table, int bytes);
 // Makes stb/ when needed and tries a write there; 0 with the reason printed when it fails.
 int egtb_stb_writable();
 
-// ---- Generation: every table, in an order where each needs only tables made before it.
-// Leaves the variant at suicide and an empty board; writes stb/ in the working directory.
-// Stops at the first file it cannot save, since later tables would be built without it;
-// says "All done." only when every file was saved. 1 when it was.
+// ---- Generation: every table of both rules, suicide first, in an order where each needs
+// only tables made before it. Leaves the variant at suicide and an empty board; writes
+// stb/ in the working directory. Stops at the first file it cannot save, since later
+// tables would be built without it; says "All done." only when every file was saved.
+// 1 when it was. The functions below build under egtb_rule().
 int egtb_build();
-int egtb_build_two_piece();   // the 21 two-piece tables and stb/2pieces.bin; 1 when saved
+int egtb_build_two_piece();   // the rule's 21 two-piece tables and their file; 1 when saved
 // One three-piece table into buffer (262144 bytes) and its file; needs its captures' and
 // promotions' tables. type(second) <= type(third), as the probe stores them.
 // 1 when the file was saved.

@@ -75,6 +75,13 @@ bool has_en_passant(const Move* moves, int count) {
 
 int mover_value(int* entry, int* near_zero);
 
+// The value of a position whose side to move has no move, for that side, by the rule
+// being built: giveaway lets it win; suicide counts the pieces, fewer winning.
+int no_move_value(int to_move, int other) {
+    if (egtb_rule() == EGTB_GIVEAWAY || to_move < other) return 126;
+    return to_move > other ? -127 : 0;
+}
+
 // The moves' values when the position cannot be looked up: an en-passant capture is
 // possible, which the tables do not record. Every move then captures.
 int value_by_moves(Move* moves, int count, int* near_zero) {
@@ -111,22 +118,25 @@ int mover_value(int* entry, int* near_zero) {
         }
         return value_for_mover(egtb_value_at(where), near_zero);
     }
-    if (to_move < mover) return -127;   // stalemated with fewer pieces: the side to move won
-    if (mover < to_move) return 126;
-    return 0;
+    const int v = no_move_value(to_move, mover);
+    return v > 0 ? -127 : v < 0 ? 126 : 0;   // the side to move won, lost or drew at once
 }
 
-// Board state the generation changes and gives back.
+// Board state the generation changes and gives back. The tables' rule is kept apart from
+// giveaway_mode, which must stay off: tables hold positions without castling rights.
 struct SavedRules {
     int giveaway = giveaway_mode;
     int side = white_on_move;
-    SavedRules() {
+    int build_rule = egtb_build_rule;
+    explicit SavedRules(int rule = egtb_rule()) {
         variant = SUICIDE;
-        giveaway_mode = 0;   // tables hold positions without castling rights
+        egtb_build_rule = rule;
+        giveaway_mode = 0;
     }
     ~SavedRules() {
         giveaway_mode = giveaway;
         white_on_move = side;
+        egtb_build_rule = build_rule;
     }
 };
 
@@ -184,16 +194,15 @@ void egtb_generate_pair(int white_code, int black_code, int8_t* table) {
                 for (int s = 0; s < 64; ++s) {
                     if (s == w || pawn_off_its_ranks(b_code, s)) continue;
                     int8_t& entry = table[side * 2048 + fold32[w] * 64 + s];
-                    if (entry != EGTB_UNKNOWN) continue;
                     put_piece(1, w_code, w);
                     put_piece(2, b_code, s);
                     piece_count = 2;
                     ep_target = 0;
                     generate_moves(moves);
                     int count = gen_count;
+                    int value = EGTB_UNKNOWN;
                     if (count == 0) {
-                        entry = 0;   // nobody wins a stalemate with equal numbers
-                        changed = true;
+                        value = no_move_value(1, 1);
                     } else {
                         Best best;
                         for (int i = 0; i < count; ++i) {
@@ -201,10 +210,11 @@ void egtb_generate_pair(int white_code, int black_code, int8_t* table) {
                             best.add(egtb_mover_value());
                             unmake_move(moves, i);
                         }
-                        if (best.decided()) {
-                            entry = static_cast<int8_t>(best.value);
-                            changed = true;
-                        }
+                        if (best.decided()) value = best.value;
+                    }
+                    if (value != EGTB_UNKNOWN && entry != value) {
+                        entry = static_cast<int8_t>(value);
+                        changed = true;
                     }
                     take_piece(1);
                     take_piece(2);
@@ -226,8 +236,8 @@ void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t
     SavedRules saved;
     int x_code = white_code_of(lone_code);
     int y_code = black_code_of(second_code), z_code = black_code_of(third_code);
-    CurrentTable current(egtb_triple_key(piece_type_of[x_code], piece_type_of[y_code],
-                                         piece_type_of[z_code]), table);
+    CurrentTable current(egtb_rule() * EGTB_KEYS + egtb_triple_key(piece_type_of[x_code], piece_type_of[y_code],
+                                                                   piece_type_of[z_code]), table);
     ply = 1;
     clear_position();
     std::memset(table, EGTB_UNKNOWN, EGTB_TRIPLE_BYTES);
@@ -296,7 +306,8 @@ void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t
             const Position& p = positions[k];
             int value;
             if (p.flags & NO_MOVE) {
-                value = p.entry >= 131072 ? 126 : -127;   // the lone side has fewer pieces
+                const bool lone_to_move = p.entry >= 131072;
+                value = no_move_value(lone_to_move ? 1 : 2, lone_to_move ? 2 : 1);
             } else {
                 for (int i = 0; i < p.warnings; ++i) print_progress("Warning: near zero values!\n");
                 Best best;
@@ -321,13 +332,14 @@ void egtb_generate_triple(int lone_code, int second_code, int third_code, int8_t
 
 int egtb_build_two_piece() {
     SavedRules saved;
-    egtb_two_piece_loaded = 1;   // filled in place, each table before it is needed
+    const int rule = egtb_rule();
+    egtb_two_piece_loaded[rule] = 1;   // filled in place, each table before it is needed
     std::printf("Two-piece tables:\n");
-    auto pair = [](int white, int black) {
+    auto pair = [rule](int white, int black) {
         int t = pair_table[piece_type_of[white]][piece_type_of[black]];
         if (t < 0) return;
         std::printf("Generating %c vs %c ", PIECE_LETTERS[white], PIECE_LETTERS[black]);
-        egtb_generate_pair(white, black, egtb_two_piece + EGTB_PAIR_BYTES * t);
+        egtb_generate_pair(white, black, egtb_two_piece[rule] + EGTB_PAIR_BYTES * t);
     };
     for (int white : kTriplePieces)
         for (int black : kTriplePieces) pair(white, black);
@@ -336,8 +348,8 @@ int egtb_build_two_piece() {
 
     std::error_code ignored;
     std::filesystem::create_directory("stb", ignored);
-    if (!egtb_save_file(EGTB_TWO_PIECE_FILE, egtb_two_piece, EGTB_TWO_PIECE_BYTES)) return 0;
-    std::printf("Saved two-piece tables in %s\n", EGTB_TWO_PIECE_FILE);
+    if (!egtb_save_file(EGTB_TWO_PIECE_FILES[rule], egtb_two_piece[rule], EGTB_TWO_PIECE_BYTES)) return 0;
+    std::printf("Saved two-piece tables in %s\n", EGTB_TWO_PIECE_FILES[rule]);
     return 1;
 }
 
@@ -348,7 +360,7 @@ int egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* bu
     std::error_code ignored;
     std::filesystem::create_directory("stb", ignored);
     char name[EGTB_FILE_NAME_SIZE];
-    egtb_triple_file_name(name, lone_code, second_code, third_code);
+    egtb_triple_file_name(name, egtb_rule(), lone_code, second_code, third_code);
     return egtb_save_file(name, buffer, EGTB_TRIPLE_BYTES);
 }
 
@@ -362,19 +374,22 @@ int egtb_build() {
 
     int saved_files = 0;
     char lost[EGTB_FILE_NAME_SIZE] = "";
-    if (egtb_build_two_piece()) ++saved_files;
-    else std::snprintf(lost, sizeof lost, "%s", EGTB_TWO_PIECE_FILE);
-
-    // Each group needs only the two-piece tables and the groups before it: captures lead
-    // to two pieces, promotions to compositions already built. A table that could not be
-    // saved would be missing for the ones after it, so the build stops there.
     bool out_of_memory = false;
-    if (!lost[0]) {
+    for (int rule = 0; rule < EGTB_RULES && !lost[0] && !out_of_memory; ++rule) {
+        SavedRules rules(rule);
+        if (rule == EGTB_GIVEAWAY) std::printf("Giveaway tables (a side that cannot move wins):\n");
+        if (egtb_build_two_piece()) ++saved_files;
+        else std::snprintf(lost, sizeof lost, "%s", EGTB_TWO_PIECE_FILES[rule]);
+
+        // Each group needs only the two-piece tables and the groups before it: captures lead
+        // to two pieces, promotions to compositions already built. A table that could not be
+        // saved would be missing for the ones after it, so the build stops there.
+        if (lost[0]) break;
         try {
             std::unique_ptr<int8_t[]> buffer(new int8_t[EGTB_TRIPLE_BYTES]);
             for (const auto& t : triple_build_order()) {
                 if (!egtb_build_triple(t[0], t[1], t[2], buffer.get())) {
-                    egtb_triple_file_name(lost, t[0], t[1], t[2]);
+                    egtb_triple_file_name(lost, rule, t[0], t[1], t[2]);
                     break;
                 }
                 ++saved_files;

@@ -36,16 +36,20 @@ bool castling_possible() {
 
 }  // namespace
 
-void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code) {
-    std::snprintf(out, EGTB_FILE_NAME_SIZE, "stb/%c%c%c.bin", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
-                  PIECE_LETTERS[third_code]);
+void egtb_triple_file_name(char* out, int rule, int lone_code, int second_code, int third_code) {
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "stb/%s%c%c%c.bin", rule == EGTB_GIVEAWAY ? "giveaway-" : "",
+                  PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code], PIECE_LETTERS[third_code]);
 }
 
-int egtb_preload() {
-    egtb_two_piece_loaded = 0;
+namespace {
+
+// One rule's two-piece file into its memory; 1 when it was read and accepted.
+int preload_rule(int rule) {
+    egtb_two_piece_loaded[rule] = 0;
+    const char* name = EGTB_TWO_PIECE_FILES[rule];
     // Read aside first: a refused file must not overwrite tables already in memory.
     std::vector<int8_t> bytes(EGTB_TWO_PIECE_BYTES);
-    int status = egtb_read_file(EGTB_TWO_PIECE_FILE, bytes.data(), EGTB_TWO_PIECE_BYTES);
+    int status = egtb_read_file(name, bytes.data(), EGTB_TWO_PIECE_BYTES);
     const char* fault = nullptr;
     switch (status) {
         case EGTB_FILE_OK: break;
@@ -57,28 +61,38 @@ int egtb_preload() {
         default: fault = "does not match its checksum"; break;
     }
     if (fault) {
-        std::printf("%s %s: suicide endgame tables not used\n", EGTB_TWO_PIECE_FILE, fault);
+        std::printf("%s %s: %s endgame tables not used\n", name, fault, EGTB_RULE_NAMES[rule]);
         return 0;
     }
-    std::memcpy(egtb_two_piece, bytes.data(), EGTB_TWO_PIECE_BYTES);
-    egtb_two_piece_loaded = 1;
+    std::memcpy(egtb_two_piece[rule], bytes.data(), EGTB_TWO_PIECE_BYTES);
+    egtb_two_piece_loaded[rule] = 1;
+    return 1;
+}
+
+}  // namespace
+
+int egtb_preload() {
+    const int suicide = preload_rule(EGTB_SUICIDE), giveaway = preload_rule(EGTB_GIVEAWAY);
+    if (!suicide && !giveaway) return 0;
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
         egtb_cache_key[slot] = -1;
         egtb_cache_stamp[slot] = 0;
     }
     egtb_use_counter = 0;
     egtb_current_key = -1;
-    std::printf("Two-piece suicide endgame tables preloaded (using %d kB of memory)\n",
-                kTwoPieceKilobytes);
+    for (int rule = 0; rule < EGTB_RULES; ++rule)
+        if (egtb_two_piece_loaded[rule])
+            std::printf("Two-piece %s endgame tables preloaded (using %d kB of memory)\n", EGTB_RULE_NAMES[rule],
+                        kTwoPieceKilobytes);
     std::printf("Three-piece suicide endgame table cache %d kB\n", kCacheKilobytes);
     return 1;
 }
 
 // A missing file fails silently and is tried again at the next probe, since a build may
 // yet write it. Any other failure is said once and the composition is not read again.
-int egtb_load_table(int lone_code, int second_code, int third_code, int slot) {
+int egtb_load_table(int rule, int lone_code, int second_code, int third_code, int slot) {
     char name[EGTB_FILE_NAME_SIZE];
-    egtb_triple_file_name(name, lone_code, second_code, third_code);
+    egtb_triple_file_name(name, rule, lone_code, second_code, third_code);
     int status = egtb_read_file(name, egtb_cache[slot], EGTB_TRIPLE_BYTES);
     switch (status) {
         case EGTB_FILE_OK: return 1;
@@ -91,13 +105,16 @@ int egtb_load_table(int lone_code, int second_code, int third_code, int slot) {
             break;
         default: std::printf("%s does not match its checksum: table not used\n", name); break;
     }
-    egtb_table_refused[egtb_triple_key(piece_type_of[lone_code], piece_type_of[second_code],
-                                       piece_type_of[third_code])] = 1;
+    egtb_table_refused[rule * EGTB_KEYS + egtb_triple_key(piece_type_of[lone_code], piece_type_of[second_code],
+                                                          piece_type_of[third_code])] = 1;
     return 0;
 }
 
 int egtb_locate(int side, EgtbEntry* entry) {
     entry->kind = EgtbEntry::NONE;
+    entry->rule = egtb_rule();
+    // A rule without its two-piece tables has no tables at all: nothing to read, no file to try.
+    if (!egtb_two_piece_loaded[entry->rule]) return 0;
     side = side ? 1 : 0;
     int white_code[2] = {EMPTY, EMPTY}, white_sq[2] = {0, 0};
     int black_code[2] = {EMPTY, EMPTY}, black_sq[2] = {0, 0};
@@ -157,8 +174,8 @@ int egtb_locate(int side, EgtbEntry* entry) {
     if (fold32[squares[0]] < 0)
         for (int& sq : squares) sq = egtb_mirror(sq);
     entry->kind = EgtbEntry::TRIPLE;
-    entry->key = egtb_triple_key(piece_type_of[codes[0]], piece_type_of[codes[1]],
-                                 piece_type_of[codes[2]]);
+    entry->key = entry->rule * EGTB_KEYS +
+                 egtb_triple_key(piece_type_of[codes[0]], piece_type_of[codes[1]], piece_type_of[codes[2]]);
     entry->offset = side * 131072 + fold32[squares[0]] * 4096 + squares[1] * 64 + squares[2];
     for (int i = 0; i < 3; ++i) entry->codes[i] = codes[i];
     return 1;
@@ -173,7 +190,7 @@ int egtb_probe(int side) {
 int egtb_value_at(const EgtbEntry& entry) {
     if (entry.kind == EgtbEntry::NONE) return EGTB_UNKNOWN;
     if (entry.kind == EgtbEntry::PAIR)
-        return egtb_two_piece_loaded ? egtb_two_piece[entry.offset] : EGTB_UNKNOWN;
+        return egtb_two_piece_loaded[entry.rule] ? egtb_two_piece[entry.rule][entry.offset] : EGTB_UNKNOWN;
 
     if (entry.key == egtb_current_key && egtb_current_table)
         return egtb_current_table[entry.offset];
@@ -188,7 +205,7 @@ int egtb_value_at(const EgtbEntry& entry) {
         if (egtb_cache_stamp[slot] < egtb_cache_stamp[oldest]) oldest = slot;
     }
     if (egtb_table_refused[entry.key]) return EGTB_UNKNOWN;
-    if (!egtb_load_table(entry.codes[0], entry.codes[1], entry.codes[2], oldest)) {
+    if (!egtb_load_table(entry.rule, entry.codes[0], entry.codes[1], entry.codes[2], oldest)) {
         egtb_cache_key[oldest] = -1;
         return EGTB_UNKNOWN;
     }

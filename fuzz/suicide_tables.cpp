@@ -1,5 +1,5 @@
-// Suicide endgame table files as a damaged disk leaves them: stb/2pieces.bin and one
-// three-piece file, each of the right size, a little off, or short, filled from the input.
+// Suicide endgame table files as a damaged disk leaves them: the two-piece file of the rule
+// played (suicide or giveaway) and one three-piece file, each of the right size, a little off, or short, filled from the input.
 // Positions that read them are then probed and searched.
 #include <sys/stat.h>
 
@@ -60,20 +60,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* pattern = data + 3;
     const size_t n = size - 3;
 
+    set_variant_from_line(which & 4 ? "variant giveaway" : "variant suicide");
+    const char* two_name = EGTB_TWO_PIECE_FILES[egtb_rule()];
     const std::vector<uint8_t>& two = make_file(two_shape, EGTB_TWO_PIECE_BYTES, pattern, n);
-    if (two_shape % 7 == 6) fuzz::remove_file(EGTB_TWO_PIECE_FILE);
-    else fuzz::write_file(EGTB_TWO_PIECE_FILE, two.data(), two.size());
+    if (two_shape % 7 == 6) fuzz::remove_file(two_name);
+    else fuzz::write_file(two_name, two.data(), two.size());
     const char* searched = kPositions[kFirstTriple + which % kTriples];
     set_from_fen(searched);
+    // Without loaded two-piece tables a rule is not probed, and locate says so.
+    egtb_two_piece_loaded[egtb_rule()] = 1;
     EgtbEntry entry;
     FUZZ_CHECK(egtb_locate(white_on_move, &entry) && entry.kind == EgtbEntry::TRIPLE);
-    char name[16];
-    egtb_triple_file_name(name, entry.codes[0], entry.codes[1], entry.codes[2]);
+    char name[EGTB_FILE_NAME_SIZE];
+    egtb_triple_file_name(name, entry.rule, entry.codes[0], entry.codes[1], entry.codes[2]);
     const std::vector<uint8_t>& triple = make_file(triple_shape, EGTB_TRIPLE_BYTES, pattern, n);
     fuzz::write_file(name, triple.data(), triple.size());
 
     egtb_available = egtb_preload() ? 1 : 0;
-    set_variant_from_line(which & 4 ? "variant giveaway" : "variant suicide");
     for (const char* fen : kPositions) {
         set_from_fen(fen);
         reset_game_record();

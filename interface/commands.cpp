@@ -63,6 +63,15 @@ void prove() {
     ply = 0;
 }
 
+// Which rule the value of lookup follows, since suicide and giveaway value the same position
+// differently, and whether that rule has tables at all.
+void print_table_rule() {
+    const int rule = egtb_rule();
+    std::printf("Rule : %s (%s)%s\n", EGTB_RULE_NAMES[rule],
+                rule == EGTB_GIVEAWAY ? "a side that cannot move wins" : "a side that cannot move wins with fewer pieces",
+                egtb_two_piece_loaded[rule] ? "" : "; no tables for it are loaded: buildegtb makes them");
+}
+
 // Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
 void learn_from_result(const char* text) {
     if (!book_learning) return;
@@ -242,6 +251,7 @@ void handle_command(char* line) {
     if (prefix(line, "buildegtb", 9)) {
         if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
         bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
+        if (new_variant) giveaway_mode = 0;   // what it says: suicide, not a giveaway left over
         variant = SUICIDE;
         egtb_build();
         if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
@@ -250,9 +260,13 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "lookup", 6)) {
-        if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
+        if (variant != SUICIDE) {
+            std::printf("The variant is now suicide.\n");
+            giveaway_mode = 0;
+        }
         variant = SUICIDE;
         std::printf("Value : %d\n", egtb_probe(white_on_move));
+        print_table_rule();
         return;
     }
     if (line[0] == '.') return;

@@ -137,7 +137,8 @@ void reset_process_state() {
     forced_win_announced = 0;
     reset_hand_values();
     egtb_available = 0;
-    egtb_two_piece_loaded = 0;
+    egtb_two_piece_loaded[EGTB_SUICIDE] = egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
+    egtb_build_rule = -1;
     for (int slot = 0; slot < EGTB_CACHE_SLOTS; ++slot) {
         egtb_cache_key[slot] = -1;
         egtb_cache_stamp[slot] = 0;

@@ -92,13 +92,55 @@ TEST(SuicideTables, ABuildInTheMiddleOfAGameSaysWhatItChanged) {
     engine.send("buildegtb");
     engine.send("perft 1");
     std::string got = engine.sync();
-    EXPECT_NE(got.find("Stopped: stb/2pieces.bin could not be saved; 0 of 127 table files were saved.\n"
+    EXPECT_NE(got.find("Stopped: stb/2pieces.bin could not be saved; 0 of 254 table files were saved.\n"
                        "The board is now empty and the variant suicide.\n"),
               std::string::npos) << got;
     EXPECT_EQ(got.find("All done."), std::string::npos) << got;
     EXPECT_NE(got.find("Raw nodes for depth 1: 0\n"), std::string::npos) << got;
     engine.wait_exit();
     fs::remove_all(dir);
+}
+
+// Suicide and giveaway value a side that cannot move differently: two white pawns blocked by
+// one black pawn lose in suicide (more pieces) and win in giveaway. Each rule reads only its
+// own tables, and lookup says which rule its value follows.
+TEST(SuicideTables, GiveawayNeverReadsTheSuicideTables) {
+    struct Case {
+        const char* name;
+        bool giveaway_tables;
+        const char* variant;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"suicide", false, "variant suicide",
+         "Value : -127\nRule : suicide (a side that cannot move wins with fewer pieces)\n"},
+        {"giveaway without its tables", false, "variant giveaway",
+         "Value : -128\nRule : giveaway (a side that cannot move wins); no tables for it are loaded: "
+         "buildegtb makes them\n"},
+        {"giveaway with its tables", true, "variant giveaway",
+         "Value : 126\nRule : giveaway (a side that cannot move wins)\n"},
+        {"suicide beside giveaway tables", true, "variant suicide",
+         "Value : -127\nRule : suicide (a side that cannot move wins with fewer pieces)\n"},
+    };
+    for (const Case& c : cases) {
+        auto dir = e2e::make_temp_dir();
+        write_bytes(dir / "stb" / "2pieces.bin", std::string(86016, '\0'));
+        write_bytes(dir / "stb" / "PPP.bin", std::string(262144, char(-127)));
+        if (c.giveaway_tables) {
+            write_bytes(dir / "stb" / "giveaway-2pieces.bin", std::string(86016, '\0'));
+            write_bytes(dir / "stb" / "giveaway-PPP.bin", std::string(262144, char(126)));
+        }
+        Engine engine(dir);
+        engine.send("force");
+        engine.send(c.variant);
+        engine.send("setboard 8/8/8/4p3/4P3/4P3/8/8 w - -");
+        engine.send("lookup");
+        std::string got = engine.sync();
+        EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << "\n" << got;
+        EXPECT_EQ(got.find("The variant is now suicide."), std::string::npos) << c.name << "\n" << got;
+        engine.wait_exit();
+        fs::remove_all(dir);
+    }
 }
 
 TEST(SuicideTables, LookupInANormalGameSaysItSwitchesToSuicide) {

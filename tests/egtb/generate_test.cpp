@@ -52,8 +52,10 @@ protected:
 TempWorkingDir* TwoPieceTables::dir_ = nullptr;
 std::string* TwoPieceTables::output_ = nullptr;
 
-TEST_F(TwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) {
-    suicide_solver::GraphSolver solver;
+// Every two-piece position of the tables in memory against the exhaustive solution under
+// the same rule; the number of positions that disagree.
+int two_piece_disagreements(bool giveaway) {
+    suicide_solver::GraphSolver solver(giveaway);
     struct Start { int white, black, w, s, side; };
     std::vector<Start> starts;
     for (int white : kWhiteCodes)
@@ -85,15 +87,16 @@ TEST_F(TwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) {
                           << " on " << p.s << (p.side ? ", White" : ", Black") << " to move: table "
                           << got << ", solution " << expected;
     }
-    EXPECT_EQ(wrong, 0);
+    return wrong;
 }
 
+TEST_F(TwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) { EXPECT_EQ(two_piece_disagreements(false), 0); }
 
 TEST_F(TwoPieceTables, FileHoldsEveryTableAndNoUnknownEntry) {
     std::ifstream in("stb/2pieces.bin", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(bytes.size(), size_t(EGTB_TWO_PIECE_BYTES));
-    EXPECT_EQ(std::memcmp(bytes.data(), egtb_two_piece, bytes.size()), 0);
+    EXPECT_EQ(std::memcmp(bytes.data(), egtb_two_piece[EGTB_SUICIDE], bytes.size()), 0);
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN)), 0);
 }
 
@@ -122,9 +125,9 @@ TEST_F(TwoPieceTables, EdgeCasesHaveTheirValues) {
         {"the side to move is stalemated, as many pieces", {{WP, "a2"}, {BP, "a3"}}, 1, 0},
         {"both are stalemated", {{WP, "a2"}, {BP, "a3"}}, 0, 0},
         {"black knight, white king", {{WK, "f6"}, {BN, "c3"}}, 1,
-         egtb_two_piece[EGTB_PAIR_BYTES * 10 + fold32[18] * 64 + 45]},
+         egtb_two_piece[EGTB_SUICIDE][EGTB_PAIR_BYTES * 10 + fold32[18] * 64 + 45]},
         {"black pawn, white rook", {{WR, "b2"}, {BP, "d6"}}, 1,
-         egtb_two_piece[EGTB_PAIR_BYTES * 3 + fold32[19] * 64 + 49]},
+         egtb_two_piece[EGTB_SUICIDE][EGTB_PAIR_BYTES * 3 + fold32[19] * 64 + 49]},
     };
     for (const ValueCase& c : cases) {
         place(c.pieces, c.white_to_move);
@@ -179,7 +182,7 @@ TEST_F(TwoPieceTables, MoverValueCountsTheEndsOfTheGame) {
 // tells such a file from the one the build saved.
 TEST_F(TwoPieceTables, TheChecksumBesideTheFileCatchesAnyChange) {
     ASSERT_TRUE(fs::exists("stb/2pieces.crc"));
-    std::vector<int8_t> saved(egtb_two_piece, egtb_two_piece + EGTB_TWO_PIECE_BYTES);
+    std::vector<int8_t> saved(egtb_two_piece[EGTB_SUICIDE], egtb_two_piece[EGTB_SUICIDE] + EGTB_TWO_PIECE_BYTES);
     auto write_two_piece = [](const std::vector<int8_t>& bytes) {
         std::ofstream("stb/2pieces.bin", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -199,13 +202,68 @@ TEST_F(TwoPieceTables, TheChecksumBesideTheFileCatchesAnyChange) {
         EXPECT_EQ(egtb_preload(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "stb/2pieces.bin does not match its checksum: suicide endgame tables not used\n");
-        EXPECT_EQ(std::memcmp(egtb_two_piece, saved.data(), saved.size()), 0);
+        EXPECT_EQ(std::memcmp(egtb_two_piece[EGTB_SUICIDE], saved.data(), saved.size()), 0);
     }
     write_two_piece(saved);
     testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_preload(), 1);
     testing::internal::GetCapturedStdout();
 }
+// The same tables under the giveaway rule, where a side that cannot move wins: built
+// beside the suicide ones, into their own memory and file.
+class GiveawayTwoPieceTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempWorkingDir;
+        suicide_setup();
+        forget_tables();
+        giveaway_mode = 1;
+        testing::internal::CaptureStdout();
+        egtb_build_two_piece();
+        output_ = new std::string(testing::internal::GetCapturedStdout());
+        giveaway_mode = 0;
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        delete output_;
+        egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
+    }
+    void SetUp() override {
+        suicide_setup();
+        giveaway_mode = 1;
+    }
+    void TearDown() override { giveaway_mode = 0; }
+    static TempWorkingDir* dir_;
+    static std::string* output_;
+};
+TempWorkingDir* GiveawayTwoPieceTables::dir_ = nullptr;
+std::string* GiveawayTwoPieceTables::output_ = nullptr;
+
+TEST_F(GiveawayTwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) { EXPECT_EQ(two_piece_disagreements(true), 0); }
+
+TEST_F(GiveawayTwoPieceTables, HaveAFileOfTheirOwn) {
+    EXPECT_EQ(lines_of(*output_).back(), "Saved two-piece tables in stb/giveaway-2pieces.bin");
+    EXPECT_FALSE(fs::exists("stb/2pieces.bin"));
+    std::ifstream in("stb/giveaway-2pieces.bin", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), size_t(EGTB_TWO_PIECE_BYTES));
+    EXPECT_EQ(std::memcmp(bytes.data(), egtb_two_piece[EGTB_GIVEAWAY], bytes.size()), 0);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN)), 0);
+    EXPECT_TRUE(fs::exists("stb/giveaway-2pieces.crc"));
+}
+
+TEST_F(GiveawayTwoPieceTables, ASideThatCannotMoveHasWon) {
+    const ValueCase cases[] = {
+        {"the side to move is stalemated", {{WP, "a2"}, {BP, "a3"}}, 1, 126},
+        {"both are stalemated, Black to move", {{WP, "a2"}, {BP, "a3"}}, 0, 126},
+        {"every move takes the last enemy piece", {{WR, "a1"}, {BK, "a2"}}, 1, -127},
+    };
+    for (const ValueCase& c : cases) {
+        place(c.pieces, c.white_to_move);
+        EXPECT_EQ(egtb_probe(white_on_move), c.value) << c.name;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -344,6 +402,41 @@ TEST_F(PawnStalemates, TheSideWithFewerPiecesWins) {
         EXPECT_EQ(egtb_probe(white_on_move), c.value) << c.name;
     }
 }
+
+// Under giveaway the stalemated side wins whatever its number of pieces.
+class GiveawayPawnStalemates : public PawnStalemates {
+protected:
+    void SetUp() override {
+        suicide_setup();
+        forget_tables();
+        giveaway_mode = 1;
+        table_.resize(EGTB_TRIPLE_BYTES);
+        testing::internal::CaptureStdout();
+        egtb_build_two_piece();
+        egtb_generate_triple(WP, WP, WP, table_.data());
+        testing::internal::GetCapturedStdout();
+        egtb_current_key = EGTB_KEYS + egtb_triple_key(0, 0, 0);
+        egtb_current_table = table_.data();
+    }
+    void TearDown() override {
+        forget_tables();
+        giveaway_mode = 0;
+        egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
+    }
+};
+
+TEST_F(GiveawayPawnStalemates, TheSideThatCannotMoveWins) {
+    const ValueCase cases[] = {
+        {"the lone side to move, stalemated", {{WP, "a2"}, {BP, "a3"}, {BP, "a4"}}, 1, 126},
+        {"the pair to move, stalemated", {{WP, "a2"}, {BP, "a3"}, {BP, "a4"}}, 0, 126},
+        {"a black lone pawn, stalemated", {{WP, "h5"}, {WP, "h6"}, {BP, "h7"}}, 0, 126},
+        {"the pair to move, blocked", {{WP, "e3"}, {WP, "e4"}, {BP, "e5"}}, 1, 126},
+    };
+    for (const ValueCase& c : cases) {
+        place(c.pieces, c.white_to_move);
+        EXPECT_EQ(egtb_probe(white_on_move), c.value) << c.name;
+    }
+}
 }  // namespace
 
 namespace {
@@ -379,7 +472,7 @@ TEST_F(BuildFailures, AnUnsavedTwoPieceFileStopsTheBuild) {
     EXPECT_FALSE(contains(out, "Saved two-piece tables")) << out;
     EXPECT_FALSE(contains(out, "+")) << out;   // no three-piece table was generated
     EXPECT_FALSE(contains(out, "All done.")) << out;
-    EXPECT_TRUE(contains(out, "\nStopped: stb/2pieces.bin could not be saved; 0 of 127 table files were saved.\n"))
+    EXPECT_TRUE(contains(out, "\nStopped: stb/2pieces.bin could not be saved; 0 of 254 table files were saved.\n"))
         << out;
 }
 
@@ -391,7 +484,7 @@ TEST_F(BuildFailures, AnUnsavedThreePieceFileStopsTheBuild) {
     EXPECT_TRUE(contains(out, "Error writing stb/NNN.bin\n")) << out;
     EXPECT_FALSE(contains(out, "Generating N vs N+K")) << out;
     EXPECT_FALSE(contains(out, "All done.")) << out;
-    EXPECT_TRUE(contains(out, "\nStopped: stb/NNN.bin could not be saved; 1 of 127 table files were saved.\n"))
+    EXPECT_TRUE(contains(out, "\nStopped: stb/NNN.bin could not be saved; 1 of 254 table files were saved.\n"))
         << out;
     EXPECT_TRUE(fs::is_directory("stb/NNN.bin"));
 }

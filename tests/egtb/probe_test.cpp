@@ -57,10 +57,10 @@ protected:
         suicide_setup();
         forget_tables();
         std::memset(egtb_two_piece, 0, sizeof(egtb_two_piece));
-        egtb_two_piece_loaded = 1;
+        egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
     }
     void TearDown() override {
-        egtb_two_piece_loaded = 0;
+        egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
         forget_tables();
     }
     // Puts a composition's table in slot 0 with one marked entry.
@@ -96,7 +96,7 @@ TEST_F(ProbeTest, TwoPiecesReadTheirStoredEntry) {
     for (const PairCase& c : cases) {
         std::memset(egtb_two_piece, 0, sizeof(egtb_two_piece));
         int offset = EGTB_PAIR_BYTES * c.table + c.side * 2048 + fold32[c.stored_white] * 64 + c.stored_black;
-        egtb_two_piece[offset] = 77;
+        egtb_two_piece[EGTB_SUICIDE][offset] = 77;
         place(c.pieces, c.white_to_move);
         EXPECT_EQ(egtb_probe(white_on_move), 77) << c.name;
     }
@@ -178,14 +178,38 @@ TEST_F(ProbeTest, AnEnPassantCaptureIsNotInTheTables) {
 
 TEST_F(ProbeTest, CastlingInGiveawayIsNotInTheTables) {
     place({{WK, "e1"}, {WR, "h1"}, {BN, "c6"}}, 1);
+    egtb_two_piece_loaded[EGTB_GIVEAWAY] = 1;
     egtb_cache_key[0] = egtb_triple_key(1, 3, 5);
     std::memset(egtb_cache[0], 9, EGTB_TRIPLE_BYTES);
+    egtb_cache_key[1] = EGTB_KEYS + egtb_triple_key(1, 3, 5);   // the same composition's giveaway table
+    std::memset(egtb_cache[1], 7, EGTB_TRIPLE_BYTES);
     EXPECT_EQ(egtb_probe(1), 9);
     giveaway_mode = 1;
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     move_count_at[H1] = 1;   // the rook has moved: no castling left
-    EXPECT_EQ(egtb_probe(1), 9);
+    EXPECT_EQ(egtb_probe(1), 7);
     giveaway_mode = 0;
+    egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
+}
+
+// Each rule reads its own tables and never the other's: a rule without tables is not probed.
+TEST_F(ProbeTest, GiveawayReadsOnlyItsOwnTables) {
+    place({{WP, "e3"}, {WP, "e4"}, {BP, "e5"}}, 1);
+    egtb_cache_key[0] = egtb_triple_key(0, 0, 0);
+    std::memset(egtb_cache[0], -127, EGTB_TRIPLE_BYTES);
+    EXPECT_EQ(egtb_probe(1), -127);
+    giveaway_mode = 1;
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);   // suicide's value is never taken for giveaway
+    egtb_two_piece_loaded[EGTB_GIVEAWAY] = 1;
+    egtb_cache_key[1] = EGTB_KEYS + egtb_triple_key(0, 0, 0);
+    std::memset(egtb_cache[1], 126, EGTB_TRIPLE_BYTES);
+    EXPECT_EQ(egtb_probe(1), 126);
+    place({{WK, "a1"}, {BK, "h8"}}, 1);
+    egtb_two_piece[EGTB_GIVEAWAY][EGTB_PAIR_BYTES * 20 + 2048 + fold32[sq("a1")] * 64 + sq("h8")] = 124;
+    EXPECT_EQ(egtb_probe(1), 124);
+    giveaway_mode = 0;
+    EXPECT_EQ(egtb_probe(1), 0);
+    egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
 }
 
 // ---- Files.
@@ -337,7 +361,7 @@ TEST_F(TableFiles, PreloadReadsTheTwoPieceFile) {
     std::vector<char> bytes = filled(EGTB_TWO_PIECE_BYTES, 0);
     bytes[EGTB_PAIR_BYTES * 20 + 2048 + fold32[sq("a1")] * 64 + sq("h8")] = 100;
     write_file("stb/2pieces.bin", bytes);
-    egtb_two_piece_loaded = 0;
+    egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
     egtb_cache_key[3] = 5;
     testing::internal::CaptureStdout();
     EXPECT_EQ(egtb_preload(), 1);
@@ -347,6 +371,38 @@ TEST_F(TableFiles, PreloadReadsTheTwoPieceFile) {
     EXPECT_EQ(egtb_cache_key[3], -1);
     place({{WK, "a1"}, {BK, "h8"}}, 1);
     EXPECT_EQ(egtb_probe(1), 100);
+}
+
+// Each rule's file fills its own memory, and one refused file leaves the other rule's tables.
+TEST_F(TableFiles, PreloadReadsEachRulesFileIntoItsOwnTables) {
+    std::vector<char> suicide = filled(EGTB_TWO_PIECE_BYTES, 0), giveaway = filled(EGTB_TWO_PIECE_BYTES, 0);
+    const int offset = EGTB_PAIR_BYTES * 20 + 2048 + fold32[sq("a1")] * 64 + sq("h8");
+    suicide[offset] = 100;
+    giveaway[offset] = 50;
+    write_file("stb/2pieces.bin", suicide);
+    write_file("stb/giveaway-2pieces.bin", giveaway);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_preload(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
+              "Two-piece giveaway endgame tables preloaded (using 84 kB of memory)\n"
+              "Three-piece suicide endgame table cache 2048 kB\n");
+    place({{WK, "a1"}, {BK, "h8"}}, 1);
+    EXPECT_EQ(egtb_probe(1), 100);
+    giveaway_mode = 1;
+    EXPECT_EQ(egtb_probe(1), 50);
+
+    write_file("stb/giveaway-2pieces.bin", filled(100, 0));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(egtb_preload(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "stb/giveaway-2pieces.bin is shorter than 86016 bytes: giveaway endgame tables not used\n"
+              "Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
+              "Three-piece suicide endgame table cache 2048 kB\n");
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    giveaway_mode = 0;
+    EXPECT_EQ(egtb_probe(1), 100);
+    egtb_two_piece_loaded[EGTB_GIVEAWAY] = 0;
 }
 
 TEST_F(TableFiles, PreloadRefusesAMissingShortOrLongFile) {
@@ -366,7 +422,7 @@ TEST_F(TableFiles, PreloadRefusesAMissingShortOrLongFile) {
     for (const Case& c : cases) {
         fs::remove_all("stb");
         if (c.size >= 0) write_file("stb/2pieces.bin", filled(size_t(c.size), 100));
-        egtb_two_piece_loaded = 1;
+        egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
         testing::internal::CaptureStdout();
         EXPECT_EQ(egtb_preload(), 0) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message) << c.name;
@@ -382,12 +438,12 @@ TEST_F(TableFiles, PreloadRefusesValuesThatAreNoTableEntries) {
                                          filled(EGTB_TWO_PIECE_BYTES, char(EGTB_UNKNOWN)), odd_win};
     for (const auto& bytes : damaged) {
         write_file("stb/2pieces.bin", bytes);
-        egtb_two_piece[100] = 42;   // tables already in memory are not overwritten by a refused file
+        egtb_two_piece[EGTB_SUICIDE][100] = 42;   // tables already in memory are not overwritten by a refused file
         testing::internal::CaptureStdout();
         EXPECT_EQ(egtb_preload(), 0);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
                   "stb/2pieces.bin holds values that are no table entries: suicide endgame tables not used\n");
-        EXPECT_EQ(egtb_two_piece[100], 42);
+        EXPECT_EQ(egtb_two_piece[EGTB_SUICIDE][100], 42);
         place({{WK, "a1"}, {BK, "h8"}}, 1);
         EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     }

@@ -82,14 +82,23 @@ inline int count_on_board(int white) {
     return count;
 }
 
+// A side to move without moves: +1 it has won, -1 lost, 0 drawn. Giveaway lets it win;
+// suicide counts the pieces, fewer winning.
+inline int no_move_outcome(int mine, int theirs, bool giveaway) {
+    if (giveaway) return 1;
+    return mine < theirs ? 1 : mine > theirs ? -1 : 0;
+}
+
 inline int win_value(int level) { return 126 - 2 * level; }
 inline int loss_value(int level) { return -127 + 2 * level; }
 
 // Every position reachable from the ones added, solved backwards from the ends of the
 // game: a player without pieces has won; a player without moves has won with fewer
-// pieces than the opponent, lost with more, drawn with as many.
+// pieces than the opponent, lost with more, drawn with as many (in giveaway: has won).
 class GraphSolver {
 public:
+    explicit GraphSolver(bool giveaway = false) : giveaway_(giveaway) {}
+
     // Adds the current position and everything reachable from it; the board is restored.
     void add_current() {
         Key start = key_of_board();
@@ -103,7 +112,7 @@ public:
             int count = gen_count;
             if (count == 0) {
                 int mine = count_on_board(white_on_move), theirs = count_on_board(!white_on_move);
-                stalemate_[i] = mine < theirs ? 1 : mine > theirs ? -1 : 0;
+                stalemate_[i] = int8_t(no_move_outcome(mine, theirs, giveaway_));
                 continue;
             }
             stalemate_[i] = NOT_STALEMATE;
@@ -224,6 +233,7 @@ private:
         bucket[level].push_back(int32_t(i));
     }
 
+    bool giveaway_;
     std::vector<int32_t> slots_;
     std::vector<Key> keys_;
     std::vector<int8_t> stalemate_;   // no moves: +1 the side to move won, -1 lost, 0 drawn
@@ -239,7 +249,7 @@ private:
 // of horizon, a loss with 2k + 1.
 class HorizonSolver {
 public:
-    explicit HorizonSolver(int plies) : plies_(plies) {}
+    explicit HorizonSolver(int plies, bool giveaway = false) : plies_(plies), giveaway_(giveaway) {}
 
     static int plies_needed(int value) {
         if (value > 0) return 2 * ((126 - value) / 2) + 2;
@@ -252,8 +262,8 @@ public:
         Move moves[MOVE_LIST_SIZE];
         generate_moves(moves);
         if (gen_count == 0) {
-            int mine = count_on_board(white_on_move), theirs = count_on_board(!white_on_move);
-            return mine < theirs ? 126 : mine > theirs ? -127 : 0;
+            int outcome = no_move_outcome(count_on_board(white_on_move), count_on_board(!white_on_move), giveaway_);
+            return outcome > 0 ? 126 : outcome < 0 ? -127 : 0;
         }
         return search(plies_);
     }
@@ -287,8 +297,9 @@ private:
                 Move replies[MOVE_LIST_SIZE];
                 generate_moves(replies);
                 if (gen_count == 0) {
-                    if (theirs < mine) loss = 0;
-                    else if (theirs > mine) win = 0;
+                    int outcome = no_move_outcome(theirs, mine, giveaway_);
+                    if (outcome > 0) loss = 0;
+                    else if (outcome < 0) win = 0;
                 } else {
                     int v = search(plies - 1);
                     if (v > 0) loss = (126 - v) / 2 + 1;
@@ -309,6 +320,7 @@ private:
     }
 
     int plies_;
+    bool giveaway_;
     std::unordered_map<Key, Known> known_;
 };
 

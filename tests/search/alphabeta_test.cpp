@@ -231,23 +231,23 @@ TEST(SuicideTables, AnswerJustBelowTheRootWithTheDistanceOffset) {
     const TableEntryCase cases[] = {{124, 124 + 999871}, {-125, -125 - 999871}, {0, 0}};
     for (const auto& c : cases) {
         setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
+        egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
         EgtbEntry entry;
         ASSERT_TRUE(egtb_locate(white_on_move, &entry));
         ASSERT_EQ(entry.kind, EgtbEntry::PAIR);
-        egtb_two_piece[entry.offset] = static_cast<int8_t>(c.value);
-        egtb_available = egtb_two_piece_loaded = 1;
+        egtb_two_piece[EGTB_SUICIDE][entry.offset] = static_cast<int8_t>(c.value);
         EXPECT_EQ(search_node(3), c.score) << c.value;
         EXPECT_EQ(egtb_probes, 1);
         EXPECT_EQ(egtb_hits, 1);
         EXPECT_EQ(nodes, 1);   // answered without a search
-        egtb_two_piece[entry.offset] = 0;
+        egtb_two_piece[EGTB_SUICIDE][entry.offset] = 0;
     }
-    egtb_available = egtb_two_piece_loaded = 0;
+    egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
 }
 
 TEST(SuicideTables, AreProbedOnlyAfterCapturesDeeperDown) {
     setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
-    egtb_available = egtb_two_piece_loaded = 1;
+    egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
     ply = 3;
     key_history[game_ply + ply] = position_key;
     path_moves[3] = Move{A1 + 12, A1, EMPTY, 0, 0, 0};   // a quiet move led here
@@ -257,7 +257,7 @@ TEST(SuicideTables, AreProbedOnlyAfterCapturesDeeperDown) {
     alpha_beta(NO_SCORE, WIN_SCORE, 1, 0);   // the rook's moves capture nothing either
     ply = 0;
     EXPECT_EQ(egtb_probes, 0);
-    egtb_available = egtb_two_piece_loaded = 0;
+    egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
 }
 
 TEST(Repetition, PerpetualCheckScoresZero) {

@@ -267,8 +267,11 @@ void pn_prove() {
         const bool grew = pn_iterate(root);
         ++pn_iters;
         if (!grew) break;
-        // Any waiting line stops the proof, at the console too, and stays for the main loop.
-        if (pn_iters % 32 == 0 && (centis_between(read_clock(), start) > pn_time_limit || line_waiting())) break;
+        // Under the protocol a waiting line stops the proof and stays for the main loop; at the
+        // console a line typed ahead waits for the proof, as it does for every search there.
+        if (pn_iters % 32 == 0 &&
+            (centis_between(read_clock(), start) > pn_time_limit || (xboard_mode != 0 && line_waiting())))
+            break;
     }
 
     const int elapsed = centis_between(read_clock(), start);
@@ -324,6 +327,9 @@ void pn_prove() {
         std::printf("\n");
     } else {
         std::printf(disproved(root) ? "This position is LOST.\n" : "This position is UNKNOWN.\n");
+        if (!disproved(root) && pn_pool_full())
+            std::printf("The proof search ran out of nodes (%d); raise the third number in tavik.rc to give it "
+                        "more.\n", pn_node_pool);
         pn_move = Move{};
     }
 

@@ -54,23 +54,58 @@ TEST(Prove, AnswersWithinItsTime) {
     EXPECT_LT(seconds, 5.0) << out;
 }
 
-// A line typed during a long proof stops it, and is then obeyed: nothing is lost.
-TEST(Prove, TypedLineInterruptsAndIsObeyed) {
-    for (bool protocol : {false, true}) {
-        BigPoolDir dir;
-        Engine engine(dir.path);
-        if (protocol) start_protocol(engine, "normal");
-        engine.send("setboard " + std::string(kOpening));
-        engine.send("prove");
-        engine.wait_for("Max time to search (s): ");
-        engine.send("3600");
-        usleep(300000);
-        engine.send("perft 1");
-        engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
-        engine.wait_for("Raw nodes for depth 1: 20\n", kInterruptWaitMs);
-        engine.send("ping 9");
-        engine.wait_for("pong 9\n");
-    }
+// Under the protocol a line sent during a long proof stops it, and is then obeyed: nothing
+// is lost.
+TEST(Prove, LineUnderTheProtocolInterruptsAndIsObeyed) {
+    BigPoolDir dir;
+    Engine engine(dir.path);
+    start_protocol(engine, "normal");
+    engine.send("setboard " + std::string(kOpening));
+    engine.send("prove");
+    engine.wait_for("Max time to search (s): ");
+    engine.send("3600");
+    usleep(300000);
+    engine.send("perft 1");
+    engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
+    engine.wait_for("Raw nodes for depth 1: 20\n", kInterruptWaitMs);
+    engine.send("ping 9");
+    engine.wait_for("pong 9\n");
+}
+
+// At the console a line typed ahead never cuts the proof short: it runs its time, then the
+// line is obeyed.
+TEST(Prove, LineTypedAheadAtTheConsoleWaitsForTheProof) {
+    BigPoolDir dir;
+    Engine engine(dir.path);
+    engine.send("setboard " + std::string(kOpening));
+    engine.send("prove");
+    engine.wait_for("Max time to search (s): ");
+    engine.send("1");
+    engine.send("perft 1");
+    const std::string out = engine.wait_for("Raw nodes for depth 1: 20\n", 10000);
+    const size_t at = out.find("Time : ");
+    ASSERT_NE(at, std::string::npos) << out;
+    EXPECT_GE(std::atof(out.c_str() + at + 7), 1.0) << out;
+    EXPECT_LT(at, out.find("This position is UNKNOWN.\n")) << out;
+}
+
+// A script whose next line is already waiting gets the proof's answer, not an UNKNOWN after
+// 32 iterations: the search needs 111 to find this position lost.
+TEST(Prove, AScriptGetsTheWholeProof) {
+    auto session = e2e::run_session(
+        {"variant losers", "setboard 3n4/1p6/QQb5/2q5/2Q5/8/1P6/8 w - - 0 1", "prove", "5", "quit"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("This position is LOST.\n"), std::string::npos) << session.output;
+}
+
+// The default pool fills in a fraction of a second: the answer says so and how to raise it.
+TEST(Prove, AFullNodePoolSaysHowToRaiseIt) {
+    auto session = e2e::run_session({"setboard " + std::string(kOpening), "prove", "99999999999999999999"});
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("This position is UNKNOWN.\nThe proof search ran out of nodes (200000); "
+                                  "raise the third number in tavik.rc to give it more.\n"),
+              std::string::npos)
+        << session.output;
 }
 
 TEST(Prove, MoveNowRequestStopsItUnderTheProtocol) {
@@ -93,13 +128,15 @@ TEST(Prove, TimeThatIsNoNumberProvesForNoTime) {
     for (const char* answer : {"soon", "-5", "", "99999999999999999999"}) {
         BigPoolDir dir;
         Engine engine(dir.path);
+        const bool longest = std::string(answer).size() > 10;
+        if (longest) start_protocol(engine, "normal");
         engine.send("setboard " + std::string(kOpening));
         engine.send("prove");
         engine.wait_for("Max time to search (s): ");
         engine.send(answer);
-        if (std::string(answer).size() > 10) {
+        if (longest) {
             usleep(200000);
-            engine.send("ping 1");   // the longest time there is still gives way to a line
+            engine.send("ping 1");   // the longest time there is still gives way to a line under the protocol
         }
         engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
         engine.send("ping 2");

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "interface/input.h"
 #include "interface/partner.h"
+#include "platform/platform.h"
 
 namespace tavik {
 

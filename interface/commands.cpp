@@ -272,6 +272,9 @@ void handle_command(char* line) {
         xboard_mode = 2;
         return;
     }
+    if (prefix(line, "option", 6)) return option_command(line);
+    if (prefix(line, "memory", 6)) return memory_command(line);
+    if (prefix(line, "egtpath", 7)) return egtpath_command(line);
     if (prefix(line, "accepted", 8)) return;
     if (prefix(line, "rejected", 8)) {
         std::printf("Interface does not support a required feature...expect trouble.\n");

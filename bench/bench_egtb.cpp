@@ -113,9 +113,11 @@ int main() {
     // Per rule: its two-piece file and 126 three-piece files, told apart by name.
     int files[EGTB_RULES] = {0, 0};
     bool sizes_ok = true;
-    for (int rule = 0; rule < EGTB_RULES; ++rule)
-        sizes_ok = sizes_ok && fs::exists(EGTB_TWO_PIECE_FILES[rule]) &&
-                   fs::file_size(EGTB_TWO_PIECE_FILES[rule]) == EGTB_TWO_PIECE_BYTES;
+    for (int rule = 0; rule < EGTB_RULES; ++rule) {
+        char name[EGTB_FILE_NAME_SIZE];
+        egtb_two_piece_file_name(name, rule);
+        sizes_ok = sizes_ok && fs::exists(name) && fs::file_size(name) == EGTB_TWO_PIECE_BYTES;
+    }
     for (const auto& item : fs::directory_iterator("stb")) {
         std::string name = item.path().filename().string();
         if (item.path().extension() != ".bin" || name.find("2pieces") != std::string::npos) continue;

@@ -22,16 +22,16 @@ inline constexpr int EGTB_TRIPLE_BLOCK = 4096;                   // files move i
 inline constexpr int EGTB_CACHE_SLOTS = 8;
 inline constexpr int EGTB_RULE_FILES = 127;                      // 2pieces.bin and 126 triples
 inline constexpr int EGTB_TABLE_FILES = 2 * EGTB_RULE_FILES;     // both rules
-inline constexpr int EGTB_FILE_NAME_SIZE = 32;                   // "stb/giveaway-2pieces.bin" and the like
+inline constexpr int EGTB_FOLDER_SIZE = 256;
+inline constexpr int EGTB_FILE_NAME_SIZE = EGTB_FOLDER_SIZE + 24;  // the folder and "/giveaway-2pieces.bin"
 
 // ---- Rules. A side that cannot move wins in giveaway; in suicide it wins with fewer
 // pieces than the other, loses with more and draws with as many. Values differ, so each
-// rule has tables of its own: suicide's in stb/2pieces.bin and stb/NKR.bin, giveaway's in
-// stb/giveaway-2pieces.bin and stb/giveaway-NKR.bin.
+// rule has tables of its own: suicide's in 2pieces.bin and NKR.bin, giveaway's beside them
+// in giveaway-2pieces.bin and giveaway-NKR.bin.
 enum EgtbRule { EGTB_SUICIDE = 0, EGTB_GIVEAWAY = 1 };
 inline constexpr int EGTB_RULES = 2;
 inline constexpr int EGTB_KEYS = 6 * 64;   // composition keys of one rule
-inline constexpr const char* EGTB_TWO_PIECE_FILES[EGTB_RULES] = {"stb/2pieces.bin", "stb/giveaway-2pieces.bin"};
 inline constexpr const char* EGTB_RULE_NAMES[EGTB_RULES] = {"suicide", "giveaway"};
 
 // ---- Square numbers 0..63 (a1 0, h1 7, h8 63) and their maps.
@@ -65,6 +65,9 @@ constexpr int egtb_triple_key(int lone_type, int second_type, int third_type) {
 }
 
 // ---- State.
+// Where the tables are read and written: stb in the working folder unless a GUI names
+// another with egtpath.
+inline char egtb_folder[EGTB_FOLDER_SIZE] = "stb";
 inline int egtb_available = 0;   // some rule's two-piece tables are loaded; the searches probe
 // Per rule: the two-piece memory holds tables (file or build), and the 21 tables, table t
 // at 4096 * t. A rule whose two-piece tables are not loaded is not probed at all.
@@ -102,10 +105,14 @@ struct EgtbEntry {
 inline int egtb_rule() { return egtb_build_rule >= 0 ? egtb_build_rule : giveaway_mode ? EGTB_GIVEAWAY : EGTB_SUICIDE; }
 int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table of the rule covers the position
 int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
-// EGTB_FILE_NAME_SIZE bytes: stb/<lone><second><third>.bin, with "giveaway-" before the
-// letters under that rule.
+// EGTB_FILE_NAME_SIZE bytes: <folder>/<lone><second><third>.bin and <folder>/2pieces.bin,
+// with "giveaway-" before the name under that rule.
 void egtb_triple_file_name(char* out, int rule, int lone_code, int second_code, int third_code);
+void egtb_two_piece_file_name(char* out, int rule);
 int egtb_preload();          // loads both rules' two-piece files; 1 when some tables can be used
+// Reads the tables of another folder from now on; 0, with the old folder and tables kept,
+// when the folder's name is too long or it holds no usable two-piece file.
+int egtb_use_folder(const char* folder);
 int egtb_probe(int side);    // side = white_on_move; -128..127 from the side to move's view
 // Reads a rule's table of the composition (piece codes) into a cache slot; 0 on failure.
 int egtb_load_table(int rule, int lone_code, int second_code, int third_code, int slot);

@@ -34,11 +34,17 @@ bool castling_possible() {
            can(BK, E8, BR, A8);
 }
 
+const char* rule_prefix(int rule) { return rule == EGTB_GIVEAWAY ? "giveaway-" : ""; }
+
 }  // namespace
 
 void egtb_triple_file_name(char* out, int rule, int lone_code, int second_code, int third_code) {
-    std::snprintf(out, EGTB_FILE_NAME_SIZE, "stb/%s%c%c%c.bin", rule == EGTB_GIVEAWAY ? "giveaway-" : "",
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "%s/%s%c%c%c.bin", egtb_folder, rule_prefix(rule),
                   PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code], PIECE_LETTERS[third_code]);
+}
+
+void egtb_two_piece_file_name(char* out, int rule) {
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "%s/%s2pieces.bin", egtb_folder, rule_prefix(rule));
 }
 
 namespace {
@@ -46,9 +52,10 @@ namespace {
 // One rule's two-piece file into its memory; 1 when it was read and accepted.
 int preload_rule(int rule) {
     egtb_two_piece_loaded[rule] = 0;
-    const char* name = EGTB_TWO_PIECE_FILES[rule];
     // Read aside first: a refused file must not overwrite tables already in memory.
     std::vector<int8_t> bytes(EGTB_TWO_PIECE_BYTES);
+    char name[EGTB_FILE_NAME_SIZE];
+    egtb_two_piece_file_name(name, rule);
     int status = egtb_read_file(name, bytes.data(), EGTB_TWO_PIECE_BYTES);
     const char* fault = nullptr;
     switch (status) {
@@ -85,6 +92,23 @@ int egtb_preload() {
             std::printf("Two-piece %s endgame tables preloaded (using %d kB of memory)\n", EGTB_RULE_NAMES[rule],
                         kTwoPieceKilobytes);
     std::printf("Three-piece suicide endgame table cache %d kB\n", kCacheKilobytes);
+    return 1;
+}
+
+int egtb_use_folder(const char* folder) {
+    if (std::strlen(folder) >= EGTB_FOLDER_SIZE) return 0;
+    char old_folder[EGTB_FOLDER_SIZE];
+    std::memcpy(old_folder, egtb_folder, EGTB_FOLDER_SIZE);
+    const int was_loaded[EGTB_RULES] = {egtb_two_piece_loaded[EGTB_SUICIDE], egtb_two_piece_loaded[EGTB_GIVEAWAY]};
+    std::snprintf(egtb_folder, EGTB_FOLDER_SIZE, "%s", folder);
+    // A refused file leaves the tables in memory as they were (egtb_preload reads aside).
+    if (!egtb_preload()) {
+        std::memcpy(egtb_folder, old_folder, EGTB_FOLDER_SIZE);
+        for (int rule = 0; rule < EGTB_RULES; ++rule) egtb_two_piece_loaded[rule] = was_loaded[rule];
+        return 0;
+    }
+    // Three-piece files refused in the old folder may be whole in the new one.
+    std::memset(egtb_table_refused, 0, sizeof(egtb_table_refused));
     return 1;
 }
 

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = size - 3;
 
     set_variant_from_line(which & 4 ? "variant giveaway" : "variant suicide");
-    const char* two_name = EGTB_TWO_PIECE_FILES[egtb_rule()];
+    char two_name[EGTB_FILE_NAME_SIZE];
+    egtb_two_piece_file_name(two_name, egtb_rule());
     const std::vector<uint8_t>& two = make_file(two_shape, EGTB_TWO_PIECE_BYTES, pattern, n);
     if (two_shape % 7 == 6) fuzz::remove_file(two_name);
     else fuzz::write_file(two_name, two.data(), two.size());

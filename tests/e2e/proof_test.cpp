@@ -39,19 +39,27 @@ void start_protocol(Engine& engine, const std::string& variant) {
     engine.sync(1);
 }
 
-TEST(Prove, AnswersWithinItsTime) {
-    BigPoolDir dir;
-    Engine engine(dir.path);
+// Proves the opening, giving the time prompt the answer.
+void start_proof(Engine& engine, const std::string& seconds) {
     engine.send("setboard " + std::string(kOpening));
     engine.send("prove");
     engine.wait_for("Max time to search (s): ");
-    engine.send("1");
-    const std::string out = engine.wait_for("This position is UNKNOWN.\n", 10000);
+    engine.send(seconds);
+}
+
+// The time the console says the proof took; -1 when it says none.
+double reported_seconds(const std::string& out) {
     const size_t at = out.find("Time : ");
-    ASSERT_NE(at, std::string::npos) << out;
-    const double seconds = std::atof(out.c_str() + at + 7);
-    EXPECT_GE(seconds, 1.0) << out;
-    EXPECT_LT(seconds, 5.0) << out;
+    return at == std::string::npos ? -1 : std::atof(out.c_str() + at + 7);
+}
+
+TEST(Prove, AnswersWithinItsTime) {
+    BigPoolDir dir;
+    Engine engine(dir.path);
+    start_proof(engine, "1");
+    const std::string out = engine.wait_for("This position is UNKNOWN.\n", 10000);
+    EXPECT_GE(reported_seconds(out), 1.0) << out;
+    EXPECT_LT(reported_seconds(out), 5.0) << out;
 }
 
 // Under the protocol a line sent during a long proof stops it, and is then obeyed: nothing
@@ -60,10 +68,7 @@ TEST(Prove, LineUnderTheProtocolInterruptsAndIsObeyed) {
     BigPoolDir dir;
     Engine engine(dir.path);
     start_protocol(engine, "normal");
-    engine.send("setboard " + std::string(kOpening));
-    engine.send("prove");
-    engine.wait_for("Max time to search (s): ");
-    engine.send("3600");
+    start_proof(engine, "3600");
     usleep(300000);
     engine.send("perft 1");
     engine.wait_for("This position is UNKNOWN.\n", kInterruptWaitMs);
@@ -77,16 +82,11 @@ TEST(Prove, LineUnderTheProtocolInterruptsAndIsObeyed) {
 TEST(Prove, LineTypedAheadAtTheConsoleWaitsForTheProof) {
     BigPoolDir dir;
     Engine engine(dir.path);
-    engine.send("setboard " + std::string(kOpening));
-    engine.send("prove");
-    engine.wait_for("Max time to search (s): ");
-    engine.send("1");
+    start_proof(engine, "1");
     engine.send("perft 1");
     const std::string out = engine.wait_for("Raw nodes for depth 1: 20\n", 10000);
-    const size_t at = out.find("Time : ");
-    ASSERT_NE(at, std::string::npos) << out;
-    EXPECT_GE(std::atof(out.c_str() + at + 7), 1.0) << out;
-    EXPECT_LT(at, out.find("This position is UNKNOWN.\n")) << out;
+    EXPECT_GE(reported_seconds(out), 1.0) << out;
+    EXPECT_LT(out.find("Time : "), out.find("This position is UNKNOWN.\n")) << out;
 }
 
 // A script whose next line is already waiting gets the proof's answer, not an UNKNOWN after
@@ -112,10 +112,7 @@ TEST(Prove, MoveNowRequestStopsItUnderTheProtocol) {
     BigPoolDir dir;
     Engine engine(dir.path);
     start_protocol(engine, "normal");
-    engine.send("setboard " + std::string(kOpening));
-    engine.send("prove");
-    engine.wait_for("Max time to search (s): ");
-    engine.send("3600");
+    start_proof(engine, "3600");
     usleep(300000);
     engine.send("?");
     engine.send("ping 3");
@@ -130,10 +127,7 @@ TEST(Prove, TimeThatIsNoNumberProvesForNoTime) {
         Engine engine(dir.path);
         const bool longest = std::string(answer).size() > 10;
         if (longest) start_protocol(engine, "normal");
-        engine.send("setboard " + std::string(kOpening));
-        engine.send("prove");
-        engine.wait_for("Max time to search (s): ");
-        engine.send(answer);
+        start_proof(engine, answer);
         if (longest) {
             usleep(200000);
             engine.send("ping 1");   // the longest time there is still gives way to a line under the protocol

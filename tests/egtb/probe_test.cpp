@@ -381,24 +381,23 @@ TEST_F(TableFiles, PreloadReadsEachRulesFileIntoItsOwnTables) {
     giveaway[offset] = 50;
     write_file("stb/2pieces.bin", suicide);
     write_file("stb/giveaway-2pieces.bin", giveaway);
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(egtb_preload(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
-              "Two-piece giveaway endgame tables preloaded (using 84 kB of memory)\n"
-              "Three-piece suicide endgame table cache 2048 kB\n");
+    auto preload_says = [](const std::string& expected) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(egtb_preload(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+    };
+    preload_says("Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
+                 "Two-piece giveaway endgame tables preloaded (using 84 kB of memory)\n"
+                 "Three-piece suicide endgame table cache 2048 kB\n");
     place({{WK, "a1"}, {BK, "h8"}}, 1);
     EXPECT_EQ(egtb_probe(1), 100);
     giveaway_mode = 1;
     EXPECT_EQ(egtb_probe(1), 50);
 
     write_file("stb/giveaway-2pieces.bin", filled(100, 0));
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(egtb_preload(), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "stb/giveaway-2pieces.bin is shorter than 86016 bytes: giveaway endgame tables not used\n"
-              "Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
-              "Three-piece suicide endgame table cache 2048 kB\n");
+    preload_says("stb/giveaway-2pieces.bin is shorter than 86016 bytes: giveaway endgame tables not used\n"
+                 "Two-piece suicide endgame tables preloaded (using 84 kB of memory)\n"
+                 "Three-piece suicide endgame table cache 2048 kB\n");
     EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
     giveaway_mode = 0;
     EXPECT_EQ(egtb_probe(1), 100);

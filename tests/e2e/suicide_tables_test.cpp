@@ -2,6 +2,7 @@
 // that cannot save, and what lookup and buildegtb do to the game in progress.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,46 @@ TEST(SuicideTables, GiveawayNeverReadsTheSuicideTables) {
         std::string got = engine.sync();
         EXPECT_NE(got.find(c.expected), std::string::npos) << c.name << "\n" << got;
         EXPECT_EQ(got.find("The variant is now suicide."), std::string::npos) << c.name << "\n" << got;
+        engine.wait_exit();
+        fs::remove_all(dir);
+    }
+}
+
+// The search under the protocol: every move of two white pawns against one black pawn leads
+// to a table that says Black has won. Giveaway searches without that table, and with a table
+// of its own saying the same, reads that one.
+TEST(SuicideTables, GiveawaySearchesWithItsOwnTablesOnly) {
+    struct Case {
+        const char* name;
+        bool giveaway_tables;
+        const char* variant;
+        bool lost_by_table;
+    };
+    const Case cases[] = {
+        {"suicide", false, "variant suicide", true},
+        {"giveaway, suicide tables only", false, "variant giveaway", false},
+        {"giveaway with its own tables", true, "variant giveaway", true},
+    };
+    for (const Case& c : cases) {
+        auto dir = e2e::make_temp_dir();
+        write_bytes(dir / "stb" / "2pieces.bin", std::string(86016, '\0'));
+        write_bytes(dir / "stb" / "PPP.bin", std::string(262144, char(126)));
+        if (c.giveaway_tables) {
+            write_bytes(dir / "stb" / "giveaway-2pieces.bin", std::string(86016, '\0'));
+            write_bytes(dir / "stb" / "giveaway-PPP.bin", std::string(262144, char(126)));
+        }
+        Engine engine(dir);
+        for (const char* line : {"xboard", "protover 2", "new", c.variant, "force", "post", "sd 3"}) engine.send(line);
+        engine.send("setboard 8/4p3/8/8/8/8/P6P/8 w - - 0 1");
+        engine.send("go");
+        const std::string got = engine.wait_for("\nmove ", 20000);
+        int depth = 0, score = 0;
+        const size_t line = got.find("\n 3 ");   // the first thinking line of depth 3
+        ASSERT_NE(line, std::string::npos) << c.name << "\n" << got;
+        ASSERT_EQ(std::sscanf(got.c_str() + line + 1, "%d %d", &depth, &score), 2) << got;
+        if (c.lost_by_table) EXPECT_EQ(score, -999997) << c.name << "\n" << got;
+        else EXPECT_GT(score, -999000) << c.name << "\n" << got;
+        engine.send("quit");
         engine.wait_exit();
         fs::remove_all(dir);
     }

@@ -102,7 +102,10 @@ struct EgtbEntry {
     int codes[3];  // three pieces: the lone, second and third piece as stored
 };
 // The rule the probes follow: the build's while tables are generated, else the game's.
-inline int egtb_rule() { return egtb_build_rule >= 0 ? egtb_build_rule : giveaway_mode ? EGTB_GIVEAWAY : EGTB_SUICIDE; }
+inline int egtb_rule() {
+    if (egtb_build_rule >= 0) return egtb_build_rule;
+    return giveaway_mode ? EGTB_GIVEAWAY : EGTB_SUICIDE;
+}
 int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table of the rule covers the position
 int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
 // EGTB_FILE_NAME_SIZE bytes: <folder>/<lone><second><third>.bin and <folder>/2pieces.bin,

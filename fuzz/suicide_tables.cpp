@@ -1,6 +1,6 @@
 // Suicide endgame table files as a damaged disk leaves them: the two-piece file of the rule
-// played (suicide or giveaway) and one three-piece file, each of the right size, a little off, or short, filled from the input.
-// Positions that read them are then probed and searched.
+// played (suicide or giveaway) and one three-piece file, each of the right size, a little
+// off, or short, filled from the input. Positions that read them are then probed and searched.
 #include <sys/stat.h>
 
 #include <cstring>

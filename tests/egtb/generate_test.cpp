@@ -239,7 +239,9 @@ protected:
 TempWorkingDir* GiveawayTwoPieceTables::dir_ = nullptr;
 std::string* GiveawayTwoPieceTables::output_ = nullptr;
 
-TEST_F(GiveawayTwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) { EXPECT_EQ(two_piece_disagreements(true), 0); }
+TEST_F(GiveawayTwoPieceTables, EveryPositionAgreesWithTheExhaustiveSolution) {
+    EXPECT_EQ(two_piece_disagreements(true), 0);
+}
 
 TEST_F(GiveawayTwoPieceTables, HaveAFileOfTheirOwn) {
     EXPECT_EQ(lines_of(*output_).back(), "Saved two-piece tables in stb/giveaway-2pieces.bin");

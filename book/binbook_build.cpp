@@ -253,10 +253,17 @@ int binbook_build() {
 
     std::printf("\nWeeding book moves.\n");
     const long unique = weed_binbook(db);
-    if (unique >= 0) {
-        std::printf("%ld unique positions.\n", unique);
-        std::printf("Reorganizing BinBook.\n");
+    if (unique >= 0) std::printf("%ld unique positions.\n", unique);
+    // A book without a position would only take the place of one that has some.
+    if (unique == 0) {
+        std::printf("Error (no book position): no position of %s was played often enough to be kept; %s was left as "
+                    "it was\n",
+                    pgn_name, book_name);
+        abandon(db, temp_name, pgn);
+        restore_tables();
+        return 0;
     }
+    if (unique > 0) std::printf("Reorganizing BinBook.\n");
     if (unique < 0 || gdbm_reorganize(db) != 0) {
         report_write_failure(temp_name, book_name);
         abandon(db, temp_name, pgn);

@@ -224,6 +224,12 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
          "Error (not a PGN file): no game in junk.pgn has a move to count; nbook.bin was left as it was\n"
          "Allocated 2*300000 hash entries",
          0},
+        // Four positions, each met once: none earns a record.
+        {"PgnTooSmallForABook", build_lines("one.pgn", "1000") + std::vector<std::string>{"ping 1"},
+         "Building.\nWeeding book moves.\nWeeded 0 moves.\n0 unique positions.\n"
+         "Error (no book position): no position of one.pgn was played often enough to be kept; nbook.bin was left "
+         "as it was\nAllocated 2*300000 hash entries",
+         0},
         {"KeyCacheSizeNotANumber", build_lines("openings.pgn", "lots") + std::vector<std::string>{"ping 1"},
          "Size of KeyCache (bytes): Error (KeyCache size must be a positive number of bytes): lots\n", 0},
         {"KeyCacheSizeZero", build_lines("openings.pgn", "0") + std::vector<std::string>{"ping 1"},
@@ -248,6 +254,7 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
         std::ofstream(dir / "junk.pgn") << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
                                         << "This is a letter, not a game.\n\x01\x02{ unclosed";
+        std::ofstream(dir / "one.pgn") << "[Event \"one\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
         const bool blocked = std::string(c.name) == "BookCannotBeCreated";
         if (blocked) fs::create_directory(dir / "nbook.bin.tmp");
         std::vector<std::string> lines = c.lines;

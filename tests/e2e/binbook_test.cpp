@@ -1,6 +1,7 @@
 // The BinBook through the binary: the book command with its prompts and messages, the book
 // moves it gives, learning from the result command, and files that are missing or damaged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,12 @@ const std::string kBuildTranscript =
     "Allocated 2*300000 hash entries, totalling 12000000 bytes.\n"
     "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
     "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n";
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 
 std::string run_command(const std::string& command) {
     std::string out;
@@ -131,12 +138,85 @@ TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
         << learned;
     EXPECT_NE(learned.find("Learning opening "), std::string::npos) << learned;
 
+    // The same result again, as a GUI may send it more than once: it is not learnt twice.
+    engine.send("result 1-0 {White mates}");
+    engine.send("result 1-0");
+    std::string again = engine.sync(4);
+    EXPECT_EQ(again.find("Learning opening "), std::string::npos) << again;
+
     engine.send("new");
     engine.send("go");
     std::string second = engine.sync(3);
     EXPECT_NE(second.find(e4 ? "Move e2e4: 14 times played, 7 learned\n" : "Move d2d4: 3 times played, 1 learned\n"),
               std::string::npos)
         << second;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// Debian's gdbm tool with the book open for writing, as long as the holder lives; its answers
+// come line by line, so that the count tells when it holds the book.
+struct BookHolder {
+    FILE* tool = nullptr;
+    std::string said;   // what the tool answered to the count
+    explicit BookHolder(const BookDir& dir) {
+        const fs::path out = dir / "holder.out";
+        fs::remove(out);
+        tool = popen(("stdbuf -oL gdbmtool " + (dir / "nbook.bin").string() + " >" + out.string() + " 2>&1").c_str(), "w");
+        if (!tool) return;
+        std::fputs("count\n", tool);
+        std::fflush(tool);
+        // The count shows that the tool has opened the book and holds its lock.
+        for (int i = 0; i < 2000 && said.find("items") == std::string::npos; ++i) {
+            usleep(10000);
+            said = e2e::read_file(out);
+        }
+    }
+    ~BookHolder() {
+        if (!tool) return;
+        std::fputs("quit\n", tool);
+        pclose(tool);
+    }
+};
+
+TEST(BinBook, ABookHeldByAnotherProcessIsWaitedForAndItsLearningKept) {
+    ASSERT_EQ(std::system("command -v gdbmtool >/dev/null 2>&1"), 0) << "gdbmtool is not installed (make deps)";
+    BookDir dir;
+    build_book(dir);
+    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
+    const std::string off = "(book learning).\n0\n";
+    ASSERT_NE(rc.find(off), std::string::npos);
+    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
+    std::ofstream(dir / "tavik.rc") << rc;
+
+    e2e::Engine engine(dir.path);
+    engine.send("sd 2");
+    {
+        BookHolder holder(dir);
+        ASSERT_NE(holder.said.find("items"), std::string::npos) << holder.said;
+        engine.send("new");
+        engine.send("go");
+        std::string searched = engine.sync(1);
+        EXPECT_NE(searched.find("Error (BinBook held by another process): nbook.bin\n"), std::string::npos) << searched;
+        EXPECT_NE(searched.find("\nNodes: "), std::string::npos) << "the engine searched instead:\n" << searched;
+    }
+    engine.send("new");
+    engine.send("go");
+    std::string booked = engine.sync(2);
+    ASSERT_NE(booked.find("(Book Move)"), std::string::npos) << booked;
+    {
+        BookHolder holder(dir);
+        ASSERT_NE(holder.said.find("items"), std::string::npos) << holder.said;
+        engine.send("result 1-0");
+        std::string held = engine.sync(3);
+        EXPECT_NE(held.find("Error (BinBook held by another process): nbook.bin\n"), std::string::npos) << held;
+        EXPECT_EQ(held.find("Learning opening "), std::string::npos) << held;
+    }
+    // Once the book is free, the result that could not be learnt is learnt, and only once.
+    engine.send("result 1-0");
+    engine.send("result 1-0");
+    std::string learned = engine.sync(4);
+    EXPECT_EQ(count_of(learned, "Learning opening "), 1) << learned;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }

@@ -1,0 +1,111 @@
+// Two engines started in one folder at once, as a GUI playing the engine against itself does:
+// both probe and learn the same BinBook and store into the same learning file, and nothing
+// either of them learns may be lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/engine_process.h"
+
+namespace {
+
+namespace fs = e2e::fs;
+
+struct Folder {
+    fs::path path = e2e::make_temp_dir();
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The shipped configuration with book learning switched on.
+void enable_book_learning(const fs::path& dir) {
+    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
+    const std::string off = "(book learning).\n0\n";
+    ASSERT_NE(rc.find(off), std::string::npos);
+    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
+    std::ofstream(dir / "tavik.rc") << rc;
+}
+
+// A BinBook whose only first move is 1.e4, played about a hundred times.
+void build_e4_book(const fs::path& dir) {
+    std::ofstream pgn(dir / "e4.pgn");
+    for (int g = 0; g < 101; ++g) pgn << "[Event \"e4\"]\n\n1. e4 e5 *\n\n";
+    pgn.close();
+    auto session = e2e::run_session({"force", "book", "e4.pgn", "100003", "quit"}, dir);
+    ASSERT_EQ(session.status, 0) << session.output;
+    ASSERT_NE(session.output.find("Done.\n"), std::string::npos) << session.output;
+}
+
+struct Learnt {
+    int lines = 0;
+    long long change = 0;   // the sum of new minus old score over all lines
+};
+
+// Adds up what the "Learning opening" lines of one engine's output say.
+void add_learning_lines(const std::string& output, Learnt* learnt) {
+    for (size_t at = output.find("Learning opening "); at != std::string::npos;
+         at = output.find("Learning opening ", at + 1)) {
+        unsigned long key, played;
+        long old_score, new_score;
+        ASSERT_EQ(std::sscanf(output.c_str() + at, "Learning opening %lu, played %lu, old score %ld, new score %ld",
+                              &key, &played, &old_score, &new_score),
+                  4);
+        ++learnt->lines;
+        learnt->change += new_score - old_score;
+    }
+}
+
+TEST(SharedFolder, TwoEnginesLearnEveryResultIntoOneBook) {
+    Folder dir;
+    enable_book_learning(dir.path);
+    build_e4_book(dir.path);
+
+    // Each engine opens with the book move and is told the result at once, alternately a draw
+    // and a loss against a stronger opponent: the learned score then stays well inside its limits.
+    const int games = 40;
+    std::vector<std::string> lines = {"xboard", "protover 2", "easy"};
+    for (int g = 0; g < games; ++g) {
+        for (const char* line : {"new", "rating 1800 2200", "go"}) lines.push_back(line);
+        lines.push_back(g % 2 ? "result 0-1 {Black mates}" : "result 1/2-1/2 {Draw}");
+    }
+    lines.push_back("quit");
+
+    std::unique_ptr<e2e::Engine> engines[2];
+    for (auto& engine : engines) engine = std::make_unique<e2e::Engine>(dir.path);
+    for (auto& engine : engines)
+        for (const auto& line : lines) engine->send(line);
+    Learnt learnt;
+    for (auto& engine : engines) {
+        EXPECT_EQ(engine->wait_exit(60000), 0);
+        const std::string& out = engine->output();
+        EXPECT_EQ(count_of(out, "Book moves: raw: 1 cut : 1\n"), games) << out;
+        EXPECT_EQ(count_of(out, "\nmove e2e4\n"), games) << out;
+        EXPECT_EQ(count_of(out, "Error ("), 0) << out;
+        add_learning_lines(out, &learnt);
+    }
+    EXPECT_EQ(learnt.lines, 2 * games);
+
+    // The book holds exactly what the two engines say they learnt.
+    auto check = e2e::run_session({"new", "go", "quit"}, dir.path);
+    long played = 0, learned = 0;
+    const size_t at = check.output.find("Move e2e4: ");
+    ASSERT_NE(at, std::string::npos) << check.output;
+    ASSERT_EQ(std::sscanf(check.output.c_str() + at, "Move e2e4: %ld times played, %ld learned", &played, &learned), 2);
+    EXPECT_EQ(learned, learnt.change);
+}
+
+}  // namespace

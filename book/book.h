@@ -40,6 +40,7 @@ inline constexpr int LEARN_FULL_COUNT = 50000;   // the count stops here once th
 inline constexpr int LEARN_HEADER_SIZE = 8;
 inline constexpr int LEARN_RECORD_SIZE = 20;
 inline FILE* learn_file[4];   // standard, crazyhouse/bughouse, suicide, losers; null when unusable
+inline int learn_trouble_reported[4];   // a failed write or lock of that file was reported
 
 const char* learn_file_name(int index);
 int learn_file_index();   // the file of the current variant group

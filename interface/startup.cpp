@@ -1,4 +1,5 @@
 // Start-up in its fixed order, and the end of the program.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,9 @@ void print_banner() {
 }
 
 void startup() {
+    // A file grown past the size limit of the process must fail its write, which is then
+    // reported, rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     read_config();
     init_keys();
     variant = NORMAL;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/engine_process.h"
 
@@ -147,6 +149,60 @@ TEST(Learning, StoresAccumulateAcrossRuns) {
         EXPECT_EQ(le32(bytes, 0), static_cast<uint32_t>(run));
         EXPECT_EQ(le32(bytes, 4), static_cast<uint32_t>(run));
     }
+    fs::remove_all(dir);
+}
+
+// The position keys of the "Learning score" lines, in the order of the stores.
+std::vector<uint32_t> stored_keys(const std::string& output) {
+    std::vector<uint32_t> keys;
+    for (size_t at = output.find("Learning score: "); at != std::string::npos;
+         at = output.find("Learning score: ", at + 1)) {
+        int score, best, depth;
+        unsigned key;
+        if (std::sscanf(output.c_str() + at, "Learning score: %d  best: %d  depth:%d  hash: %X", &score, &best, &depth,
+                        &key) == 4)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+// An engine in `dir` that makes `moves` searched moves from the initial position.
+std::string play_learnt_moves(const fs::path& dir, int moves, long file_size_limit = 0) {
+    e2e::Engine engine(dir, file_size_limit);
+    for (const char* line : {"xboard", "protover 2", "easy", "new", "sd 3"}) engine.send(line);
+    for (int m = 0; m < moves; ++m) {
+        engine.send("go");
+        engine.wait_for("\nmove ");
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0) << engine.output();
+    return engine.output();
+}
+
+TEST(Learning, AFileThatCannotGrowIsReportedOnceAndKeepsItsCountTrue) {
+    fs::path dir = e2e::make_temp_dir();
+    // Room for the header, three records and half of a fourth, as on a disk that fills up.
+    const std::string full = play_learnt_moves(dir, 6, 8 + 3 * 20 + 10);
+    EXPECT_EQ(count_of(full, "Error (learning file write failed): standard.lrn: File too large\n"), 1) << full;
+    std::string bytes = e2e::read_file(dir / "standard.lrn");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(le32(bytes, 0), 3u);
+    EXPECT_EQ(le32(bytes, 4), 3u);
+
+    // With room again, the next stores follow the records that were written, with no hole.
+    const std::string later = play_learnt_moves(dir, 3);
+    EXPECT_EQ(later.find("Error ("), std::string::npos) << later;
+    std::vector<uint32_t> expected = stored_keys(full);
+    ASSERT_EQ(expected.size(), 6u);
+    expected.resize(3);
+    for (uint32_t key : stored_keys(later)) expected.push_back(key);
+    bytes = e2e::read_file(dir / "standard.lrn");
+    ASSERT_EQ(bytes.size(), 8u + 6u * 20u);
+    EXPECT_EQ(le32(bytes, 0), 6u);
+    EXPECT_EQ(le32(bytes, 4), 6u);
+    std::vector<uint32_t> on_disk;
+    for (size_t at = 8; at < bytes.size(); at += 20) on_disk.push_back(le32(bytes, at + 8));
+    EXPECT_EQ(on_disk, expected);
     fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,8 +32,10 @@ inline fs::path make_temp_dir() {
 
 class Engine {
 public:
-    // Starts the engine in `dir` (a new empty directory when none is given).
-    explicit Engine(fs::path dir = {}) : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+    // Starts the engine in `dir` (a new empty directory when none is given); a positive
+    // `file_size_limit` is the largest file in bytes the engine may write, as `ulimit -f` sets it.
+    explicit Engine(fs::path dir = {}, long file_size_limit = 0)
+        : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -43,6 +46,12 @@ public:
             dup2(out[1], 2);
             close(in[0]); close(in[1]); close(out[0]); close(out[1]);
             if (chdir(dir_.c_str()) != 0) _exit(127);
+            if (file_size_limit > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+            }
             execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -25,6 +25,12 @@ struct Folder {
     }
 };
 
+uint32_t le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
 int count_of(const std::string& text, const std::string& what) {
     int n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -106,6 +112,60 @@ TEST(SharedFolder, TwoEnginesLearnEveryResultIntoOneBook) {
     ASSERT_NE(at, std::string::npos) << check.output;
     ASSERT_EQ(std::sscanf(check.output.c_str() + at, "Move e2e4: %ld times played, %ld learned", &played, &learned), 2);
     EXPECT_EQ(learned, learnt.change);
+}
+
+// The position keys of the "Learning score" lines of one engine's output, counted.
+void add_stored_keys(const std::string& output, std::map<uint32_t, int>* keys) {
+    for (size_t at = output.find("Learning score: "); at != std::string::npos;
+         at = output.find("Learning score: ", at + 1)) {
+        int score, best, depth;
+        unsigned key;
+        ASSERT_EQ(std::sscanf(output.c_str() + at, "Learning score: %d  best: %d  depth:%d  hash: %X", &score, &best,
+                              &depth, &key),
+                  4);
+        ++(*keys)[key];
+    }
+}
+
+TEST(SharedFolder, TwoEnginesStoringIntoOneLearningFileLoseNoRecord) {
+    Folder dir;
+    std::unique_ptr<e2e::Engine> engines[2];
+    for (auto& engine : engines) {
+        engine = std::make_unique<e2e::Engine>(dir.path);
+        for (const char* line : {"xboard", "protover 2", "easy"}) engine->send(line);
+    }
+    // Both search at once, each move after the other engine's has begun; a line waiting in
+    // the input would cut a search short of the depth that is learnt.
+    const int games = 8, moves = 12;
+    for (int g = 0; g < games; ++g) {
+        for (auto& engine : engines) {
+            engine->send("new");
+            engine->send("sd 3");
+        }
+        for (int m = 0; m < moves; ++m) {
+            for (auto& engine : engines) engine->send("go");
+            for (auto& engine : engines) engine->wait_for("\nmove ");
+        }
+    }
+    std::map<uint32_t, int> stored;
+    int stores = 0;
+    for (auto& engine : engines) {
+        engine->send("quit");
+        EXPECT_EQ(engine->wait_exit(), 0);
+        add_stored_keys(engine->output(), &stored);
+        stores += count_of(engine->output(), "Learning score: ");
+    }
+    ASSERT_GE(stores, games * moves);
+
+    // One record for every store, none of them a hole.
+    const std::string bytes = e2e::read_file(dir.path / "standard.lrn");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(le32(bytes, 0), static_cast<uint32_t>(stores));
+    EXPECT_EQ(le32(bytes, 4), static_cast<uint32_t>(stores));
+    ASSERT_EQ(bytes.size(), 8u + 20u * stores);
+    std::map<uint32_t, int> on_disk;
+    for (size_t at = 8; at < bytes.size(); at += 20) ++on_disk[le32(bytes, at + 8)];
+    EXPECT_EQ(on_disk, stored);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Building the BinBook from PGN games: the book command.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -141,6 +143,17 @@ void report_write_failure(const char* temp_name, const char* book_name) {
                 gdbm_strerror(gdbm_errno), book_name);
 }
 
+// A build that was killed, or stopped by a full disk, leaves its temporary file behind; one
+// that no other build holds open is thrown away. Only a file is removed, never a directory.
+void remove_stale_temporary(const char* temp_name) {
+    GDBM_FILE db = gdbm_open(temp_name, BINBOOK_BLOCK_SIZE, GDBM_READER, 0, nullptr);
+    if (db)
+        gdbm_close(db);
+    else if (binbook_held_elsewhere())
+        return;
+    unlink(temp_name);
+}
+
 void restore_tables() {
     tt_alloc();
     ecache_alloc();
@@ -192,20 +205,28 @@ int binbook_build() {
         std::printf("Error (PGN file name too long): at most %d characters\n", INPUT_LINE_SIZE - 1);
         return 0;
     }
-    std::FILE* pgn = std::fopen(pgn_name, "r");
-    if (!pgn) {
-        std::printf("PGN book not found!\n");
-        return 1;
-    }
-
     // The new book is built under another name and replaces the old one only when it is
     // complete, so that a build that fails leaves the book there was.
     const char* book_name = binbook_name();
     char temp_name[64];
     std::snprintf(temp_name, sizeof temp_name, "%s.tmp", book_name);
+    remove_stale_temporary(temp_name);
+
+    std::FILE* pgn = std::fopen(pgn_name, "r");
+    if (!pgn) {
+        std::printf("PGN book not found!\n");
+        return 1;
+    }
     GDBM_FILE db = open_binbook(temp_name, GDBM_NEWDB | GDBM_FAST);
+    if (!db && binbook_held_elsewhere()) {
+        std::printf("Error (BinBook held by another process): %s\n", temp_name);
+        std::fclose(pgn);
+        return 0;
+    }
     if (!db) {
         std::printf("Error opening binbook.\n");
+        // An open that fails on a full disk may have created the file already.
+        unlink(temp_name);
         std::fclose(pgn);
         return 1;
     }
@@ -264,7 +285,9 @@ int binbook_build() {
         return 0;
     }
     if (unique > 0) std::printf("Reorganizing BinBook.\n");
-    if (unique < 0 || gdbm_reorganize(db) != 0) {
+    // Written out before it takes the old book's place: a write that fails only when the file
+    // is closed must not leave a broken book.
+    if (unique < 0 || gdbm_reorganize(db) != 0 || gdbm_sync(db) != 0) {
         report_write_failure(temp_name, book_name);
         abandon(db, temp_name, pgn);
         restore_tables();
@@ -272,8 +295,10 @@ int binbook_build() {
     }
     std::printf("Done.\n");
     std::fclose(pgn);
-    gdbm_close(db);
-    if (std::rename(temp_name, book_name) != 0) {
+    if (gdbm_close(db) != 0) {
+        report_write_failure(temp_name, book_name);
+        std::remove(temp_name);
+    } else if (std::rename(temp_name, book_name) != 0) {
         std::printf("Error (BinBook not replaced): %s: %s\n", book_name, std::strerror(errno));
         std::remove(temp_name);
     }

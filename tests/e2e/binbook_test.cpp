@@ -154,15 +154,15 @@ TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
     EXPECT_EQ(engine.wait_exit(), 0);
 }
 
-// Debian's gdbm tool with the book open for writing, as long as the holder lives; its answers
+// Debian's gdbm tool with a book open for writing, as long as the holder lives; its answers
 // come line by line, so that the count tells when it holds the book.
 struct BookHolder {
     FILE* tool = nullptr;
     std::string said;   // what the tool answered to the count
-    explicit BookHolder(const BookDir& dir) {
+    explicit BookHolder(const BookDir& dir, const char* name = "nbook.bin") {
         const fs::path out = dir / "holder.out";
         fs::remove(out);
-        tool = popen(("stdbuf -oL gdbmtool " + (dir / "nbook.bin").string() + " >" + out.string() + " 2>&1").c_str(), "w");
+        tool = popen(("stdbuf -oL gdbmtool " + (dir / name).string() + " >" + out.string() + " 2>&1").c_str(), "w");
         if (!tool) return;
         std::fputs("count\n", tool);
         std::fflush(tool);
@@ -219,6 +219,24 @@ TEST(BinBook, ABookHeldByAnotherProcessIsWaitedForAndItsLearningKept) {
     EXPECT_EQ(count_of(learned, "Learning opening "), 1) << learned;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(BinBook, ABuildGoingOnElsewhereIsLeftAlone) {
+    ASSERT_EQ(std::system("command -v gdbmtool >/dev/null 2>&1"), 0) << "gdbmtool is not installed (make deps)";
+    BookDir dir;
+    build_book(dir);
+    const std::string book = e2e::read_file(dir / "nbook.bin");
+    BookHolder other_build(dir, "nbook.bin.tmp");
+    ASSERT_NE(other_build.said.find("items"), std::string::npos) << other_build.said;
+    auto session = e2e::run_session(build_lines("openings.pgn", "1000003") + std::vector<std::string>{"ping 1", "quit"},
+                                    dir.path);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("\nName of PGN book: Error (BinBook held by another process): nbook.bin.tmp\n"),
+              std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("pong 1\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "nbook.bin.tmp"));
+    EXPECT_TRUE(e2e::read_file(dir / "nbook.bin") == book);
 }
 
 TEST(BinBook, UnderTheProtocolTheBookMoveIsAnnounced) {
@@ -351,6 +369,68 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         if (!blocked) {
             EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
         }
+    }
+}
+
+// Games of eight pawn pushes a side, each game four times: thousands of positions that all
+// earn a record, for a book of about half a megabyte.
+std::string many_pawn_games() {
+    std::string pgn, games;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int g = 0; g < 600; ++g) {
+        std::string white = "abcdefgh", black = "abcdefgh";
+        for (int i = 7; i > 0; --i) {
+            std::swap(white[i], white[next(i + 1)]);
+            std::swap(black[i], black[next(i + 1)]);
+        }
+        games += "[Event \"pawns\"]\n\n";
+        for (int i = 0; i < 8; ++i)
+            games += std::to_string(i + 1) + ". " + white[i] + (next(2) ? "3 " : "4 ") + black[i] + (next(2) ? "6 " : "5 ");
+        games += "*\n\n";
+    }
+    for (int copy = 0; copy < 4; ++copy) pgn += games;
+    return pgn;
+}
+
+TEST(BinBook, ABuildThatCannotWriteSaysSoAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        long file_size_limit;   // bytes; 0 for none
+        const char* message;
+        int status;
+    };
+    const Case cases[] = {
+        // A new gdbm file takes 64 kB at once.
+        {"NoRoomForANewBook", build_lines("openings.pgn", "1000003"), 32768, "\nName of PGN book: Error opening binbook.\n", 1},
+        {"NoRoomForTheWholeBook", build_lines("pawns.pgn", "1000003") + std::vector<std::string>{"ping 1"}, 131072,
+         "\nError (BinBook write failed): nbook.bin.tmp: File write error; nbook.bin was left as it was\n", 0},
+        // A build killed half-way left its temporary file; the next build throws it away even
+        // when it goes no further than the name of the PGN file.
+        {"StaleTemporaryFile", {"force", "book", "nothere.pgn"}, 0, "\nName of PGN book: PGN book not found!\n", 1},
+    };
+    BookDir built;
+    build_book(built);
+    const std::string book = e2e::read_file(built / "nbook.bin");
+    for (const auto& c : cases) {
+        BookDir dir;
+        fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
+        std::ofstream(dir / "pawns.pgn") << many_pawn_games();
+        std::ofstream(dir / "nbook.bin.tmp") << "half a book";
+        std::vector<std::string> lines = c.lines;
+        lines.push_back("quit");
+        auto session = e2e::run_session(lines, dir.path, 60000, c.file_size_limit);
+        EXPECT_EQ(session.status, c.status) << c.name << "\n" << session.output;
+        EXPECT_NE(session.output.find(c.message), std::string::npos) << c.name << "\n" << session.output;
+        if (c.status == 0) {
+            EXPECT_NE(session.output.find("pong 1\n", session.output.find(c.message)), std::string::npos) << c.name;
+        }
+        EXPECT_TRUE(e2e::read_file(dir / "nbook.bin") == book) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
     }
 }
 

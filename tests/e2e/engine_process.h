@@ -181,8 +181,8 @@ struct Session {
     int status;
 };
 inline Session run_session(const std::vector<std::string>& lines, fs::path dir = {},
-                           int timeout_ms = 20000) {
-    Engine engine(dir);
+                           int timeout_ms = 20000, long file_size_limit = 0) {
+    Engine engine(dir, file_size_limit);
     for (const auto& line : lines) engine.send(line);
     int status = engine.wait_exit(timeout_ms);
     return {engine.output(), status};

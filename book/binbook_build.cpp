@@ -1,4 +1,5 @@
 // Building the BinBook from PGN games: the book command.
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -138,13 +139,37 @@ void abandon(GDBM_FILE db, const char* temp_name, std::FILE* pgn) {
     std::fclose(pgn);
 }
 
-void report_write_failure(const char* temp_name, const char* book_name) {
-    std::printf("Error (BinBook write failed): %s: %s; %s was left as it was\n", temp_name,
-                gdbm_strerror(gdbm_errno), book_name);
+// gdbm's own error, and the system's (a full disk, the file size limit) when it kept one; a
+// failed reorganisation sets only the system's. Called straight after the failed call.
+void report_write_failure(const char* temp_name, const char* book_name, GDBM_FILE db) {
+    const int system_error = errno;
+    gdbm_error error = db ? gdbm_last_errno(db) : gdbm_errno;
+    const int kept = db ? gdbm_last_syserr(db) : 0;
+    if (error == GDBM_NO_ERROR) error = gdbm_errno;
+    std::printf("Error (BinBook write failed): %s: ", temp_name);
+    if (error == GDBM_NO_ERROR)
+        std::printf("%s", std::strerror(system_error));
+    else
+        std::printf("%s%s%s", gdbm_strerror(error), kept ? ": " : "", kept ? std::strerror(kept) : "");
+    std::printf("; %s was left as it was\n", book_name);
 }
 
-// A build that was killed, or stopped by a full disk, leaves its temporary file behind; one
-// that no other build holds open is thrown away. Only a file is removed, never a directory.
+// gdbm reorganises into a file of its own beside the book, named after it with a dot and six
+// characters; a reorganisation that fails on a full disk, or is killed, leaves that file.
+void remove_reorganize_leftovers(const char* temp_name) {
+    DIR* dir = opendir(".");
+    if (!dir) return;
+    const size_t length = std::strlen(temp_name);
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, temp_name, length) == 0 && name[length] == '.' && std::strlen(name) == length + 7)
+            unlink(name);
+    }
+    closedir(dir);
+}
+
+// A build that was killed, or stopped by a full disk, leaves its temporary files behind; those
+// that no other build holds open are thrown away. Only files are removed, never a directory.
 void remove_stale_temporary(const char* temp_name) {
     GDBM_FILE db = gdbm_open(temp_name, BINBOOK_BLOCK_SIZE, GDBM_READER, 0, nullptr);
     if (db)
@@ -152,6 +177,7 @@ void remove_stale_temporary(const char* temp_name) {
     else if (binbook_held_elsewhere())
         return;
     unlink(temp_name);
+    remove_reorganize_leftovers(temp_name);
 }
 
 void restore_tables() {
@@ -259,7 +285,7 @@ int binbook_build() {
     std::free(keycache);
     if (tally.write_failed) {
         std::printf("\n");
-        report_write_failure(temp_name, book_name);
+        report_write_failure(temp_name, book_name, db);
         abandon(db, temp_name, pgn);
         restore_tables();
         return 0;
@@ -288,15 +314,16 @@ int binbook_build() {
     // Written out before it takes the old book's place: a write that fails only when the file
     // is closed must not leave a broken book.
     if (unique < 0 || gdbm_reorganize(db) != 0 || gdbm_sync(db) != 0) {
-        report_write_failure(temp_name, book_name);
+        report_write_failure(temp_name, book_name, db);
         abandon(db, temp_name, pgn);
+        remove_reorganize_leftovers(temp_name);
         restore_tables();
         return 0;
     }
     std::printf("Done.\n");
     std::fclose(pgn);
     if (gdbm_close(db) != 0) {
-        report_write_failure(temp_name, book_name);
+        report_write_failure(temp_name, book_name, nullptr);
         std::remove(temp_name);
     } else if (std::rename(temp_name, book_name) != 0) {
         std::printf("Error (BinBook not replaced): %s: %s\n", book_name, std::strerror(errno));

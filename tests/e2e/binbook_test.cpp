@@ -373,15 +373,15 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
 }
 
 // Games of eight pawn pushes a side, each game four times: thousands of positions that all
-// earn a record, for a book of about half a megabyte.
-std::string many_pawn_games() {
+// earn a record, for a book of about a megabyte per thousand games.
+std::string many_pawn_games(int count = 600) {
     std::string pgn, games;
     unsigned seed = 7;
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    for (int g = 0; g < 600; ++g) {
+    for (int g = 0; g < count; ++g) {
         std::string white = "abcdefgh", black = "abcdefgh";
         for (int i = 7; i > 0; --i) {
             std::swap(white[i], white[next(i + 1)]);
@@ -408,9 +408,9 @@ TEST(BinBook, ABuildThatCannotWriteSaysSoAndLeavesNoTemporaryFile) {
         // A new gdbm file takes 64 kB at once.
         {"NoRoomForANewBook", build_lines("openings.pgn", "1000003"), 32768, "\nName of PGN book: Error opening binbook.\n", 1},
         {"NoRoomForTheWholeBook", build_lines("pawns.pgn", "1000003") + std::vector<std::string>{"ping 1"}, 131072,
-         "\nError (BinBook write failed): nbook.bin.tmp: File write error; nbook.bin was left as it was\n", 0},
-        // A build killed half-way left its temporary file; the next build throws it away even
-        // when it goes no further than the name of the PGN file.
+         "\nError (BinBook write failed): nbook.bin.tmp: File write error: File too large; nbook.bin was left as it was\n", 0},
+        // A build killed half-way left its temporary files; the next build throws them away
+        // even when it goes no further than the name of the PGN file.
         {"StaleTemporaryFile", {"force", "book", "nothere.pgn"}, 0, "\nName of PGN book: PGN book not found!\n", 1},
     };
     BookDir built;
@@ -421,6 +421,7 @@ TEST(BinBook, ABuildThatCannotWriteSaysSoAndLeavesNoTemporaryFile) {
         fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
         std::ofstream(dir / "pawns.pgn") << many_pawn_games();
         std::ofstream(dir / "nbook.bin.tmp") << "half a book";
+        std::ofstream(dir / "nbook.bin.tmp.Xy12Zw") << "half a copy gdbm made while reorganizing";
         std::vector<std::string> lines = c.lines;
         lines.push_back("quit");
         auto session = e2e::run_session(lines, dir.path, 60000, c.file_size_limit);
@@ -431,7 +432,41 @@ TEST(BinBook, ABuildThatCannotWriteSaysSoAndLeavesNoTemporaryFile) {
         }
         EXPECT_TRUE(e2e::read_file(dir / "nbook.bin") == book) << c.name;
         EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp.Xy12Zw")) << c.name;
     }
+}
+
+// The second build of a book on a small disk, with room for the new file but not for gdbm's
+// copy of it while it reorganises. The disk is a size-limited tmpfs in a mount namespace of
+// its own, which needs root or user namespaces.
+TEST(BinBook, AFullDiskWhileReorganizingLeavesTheOldBookAndNoFileBehind) {
+    BookDir dir;
+    std::ofstream(dir / "pawns.pgn") << many_pawn_games(500);
+    std::ofstream(dir / "build") << "force\nbook\npawns.pgn\n1000003\nping 1\nquit\n";
+    std::ofstream(dir / "script") << R"sh(
+        disk=$(mktemp -d) && mount -t tmpfs -o size=4m tmpfs "$disk" || { echo "no tmpfs"; exit 0; }
+        echo "tmpfs mounted"
+        cd "$disk" && cp "$1/pawns.pgn" .
+        "$2" < "$1/build" > first.out 2>&1
+        book=$(stat -c %s nbook.bin)
+        # Room left for the new book and half of it again.
+        fill=$(( $(df -k --output=avail . | tail -1) - book * 3 / 2 / 1024 ))
+        [ "$fill" -gt 0 ] && head -c "${fill}k" /dev/zero > filler 2>/dev/null
+        before=$(cksum < nbook.bin)
+        "$2" < "$1/build" 2>&1 | grep -a "Error\|Done\|pong"
+        [ "$(cksum < nbook.bin)" = "$before" ] && echo "book kept"
+        ls
+    )sh";
+    const std::string unshare = getuid() == 0 ? "unshare --mount" : "unshare --user --map-root-user --mount";
+    const std::string got = run_command(unshare + " sh " + (dir / "script").string() + " " + dir.path.string() + " " +
+                                        TAVIK_BINARY);
+    if (got.find("tmpfs mounted\n") == std::string::npos)
+        GTEST_SKIP() << "no size-limited tmpfs here (needs root or user namespaces):\n" << got;
+    EXPECT_NE(got.find("Error (BinBook write failed): nbook.bin.tmp: "), std::string::npos) << got;
+    EXPECT_NE(got.find("; nbook.bin was left as it was\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("pong 1\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("book kept\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\nnbook.bin.tmp"), std::string::npos) << "a temporary file was left:\n" << got;
 }
 
 }  // namespace

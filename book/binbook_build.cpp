@@ -224,13 +224,6 @@ long weed_binbook(GDBM_FILE db) {
 }
 
 int binbook_build() {
-    char pgn_name[INPUT_LINE_SIZE];
-    std::printf("\nName of PGN book: ");
-    // A cut name could open another file than the one named.
-    if (!read_answer(pgn_name)) {
-        std::printf("Error (PGN file name too long): at most %d characters\n", INPUT_LINE_SIZE - 1);
-        return 0;
-    }
     // The new book is built under another name and replaces the old one only when it is
     // complete, so that a build that fails leaves the book there was.
     const char* book_name = binbook_name();
@@ -238,6 +231,13 @@ int binbook_build() {
     std::snprintf(temp_name, sizeof temp_name, "%s.tmp", book_name);
     remove_stale_temporary(temp_name);
 
+    char pgn_name[INPUT_LINE_SIZE];
+    std::printf("\nName of PGN book: ");
+    // A cut name could open another file than the one named.
+    if (!read_answer(pgn_name)) {
+        std::printf("Error (PGN file name too long): at most %d characters\n", INPUT_LINE_SIZE - 1);
+        return 0;
+    }
     std::FILE* pgn = std::fopen(pgn_name, "r");
     if (!pgn) {
         std::printf("PGN book not found!\n");

@@ -53,12 +53,6 @@ const std::string kBuildTranscript =
     "Allocated 300000 quiescenthash entries, totalling 6000000 bytes.\n"
     "Allocated 200000 eval cache entries, totalling 2400000 bytes.\n";
 
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
 std::string run_command(const std::string& command) {
     std::string out;
     FILE* p = popen((command + " 2>&1").c_str(), "r");
@@ -111,12 +105,7 @@ TEST(BinBook, BuildPrintsEachStepAndWritesAGdbmDatabase) {
 TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
     BookDir dir;
     build_book(dir);
-    // The shipped configuration with book learning switched on.
-    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
-    const std::string off = "(book learning).\n0\n";
-    ASSERT_NE(rc.find(off), std::string::npos);
-    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
-    std::ofstream(dir / "tavik.rc") << rc;
+    ASSERT_TRUE(e2e::enable_book_learning(dir.path));
 
     e2e::Engine engine(dir.path);
     engine.send("new");
@@ -183,11 +172,7 @@ TEST(BinBook, ABookHeldByAnotherProcessIsWaitedForAndItsLearningKept) {
     ASSERT_EQ(std::system("command -v gdbmtool >/dev/null 2>&1"), 0) << "gdbmtool is not installed (make deps)";
     BookDir dir;
     build_book(dir);
-    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
-    const std::string off = "(book learning).\n0\n";
-    ASSERT_NE(rc.find(off), std::string::npos);
-    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
-    std::ofstream(dir / "tavik.rc") << rc;
+    ASSERT_TRUE(e2e::enable_book_learning(dir.path));
 
     e2e::Engine engine(dir.path);
     engine.send("sd 2");
@@ -216,7 +201,7 @@ TEST(BinBook, ABookHeldByAnotherProcessIsWaitedForAndItsLearningKept) {
     engine.send("result 1-0");
     engine.send("result 1-0");
     std::string learned = engine.sync(4);
-    EXPECT_EQ(count_of(learned, "Learning opening "), 1) << learned;
+    EXPECT_EQ(e2e::count_of(learned, "Learning opening "), 1) << learned;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
 }
@@ -307,71 +292,6 @@ const std::string kLongName = [] {
     return name + ".gz";
 }();
 
-TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> lines;
-        const char* message;
-        int status;
-        const char* then = "";   // follows the message, perhaps after a line of the sanitizer's
-    };
-    const Case cases[] = {
-        {"PgnMissing", {"force", "book", "nothere.pgn"}, "\nName of PGN book: PGN book not found!\n", 1},
-        {"PgnHoldsNoGames", build_lines("junk.pgn", "1000") + std::vector<std::string>{"ping 1"},
-         ".No move match! -ELF\x02\x01\x01-\n\n"
-         "Error (not a PGN file): no game in junk.pgn has a move to count; nbook.bin was left as it was\n"
-         "Allocated 2*300000 hash entries",
-         0},
-        // Four positions, each met once: none earns a record.
-        {"PgnTooSmallForABook", build_lines("one.pgn", "1000") + std::vector<std::string>{"ping 1"},
-         "Building.\nWeeding book moves.\nWeeded 0 moves.\n0 unique positions.\n"
-         "Error (no book position): no position of one.pgn was played often enough to be kept; nbook.bin was left "
-         "as it was\nAllocated 2*300000 hash entries",
-         0},
-        {"KeyCacheSizeNotANumber", build_lines("openings.pgn", "lots") + std::vector<std::string>{"ping 1"},
-         "Size of KeyCache (bytes): Error (KeyCache size must be a positive number of bytes): lots\n", 0},
-        {"KeyCacheSizeZero", build_lines("openings.pgn", "0") + std::vector<std::string>{"ping 1"},
-         "Error (KeyCache size must be a positive number of bytes): 0\n", 0},
-        {"KeyCacheTooLarge", build_lines("openings.pgn", "4611686018427387904"),
-         "Allocating keycache\n", 1, "Not enough RAM!\n"},
-        {"BookCannotBeCreated", build_lines("openings.pgn", "1000"), "\nName of PGN book: Error opening binbook.\n", 1},
-        // Cut to the 255 characters read, the name would be that of the fixture.
-        {"PgnNameTooLong", build_lines(kLongName, "1000") + std::vector<std::string>{"ping 1"},
-         "\nName of PGN book: Error (PGN file name too long): at most 255 characters\n", 0},
-    };
-    // The sanitizer's allocator must answer a refused allocation as the C library does.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "allocator_may_return_null=1";
-    setenv("ASAN_OPTIONS", options.c_str(), 1);
-
-    BookDir built;
-    build_book(built);
-    const std::string book = e2e::read_file(built / "nbook.bin");
-    for (const auto& c : cases) {
-        BookDir dir;
-        fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
-        std::ofstream(dir / "junk.pgn") << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
-                                        << "This is a letter, not a game.\n\x01\x02{ unclosed";
-        std::ofstream(dir / "one.pgn") << "[Event \"one\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
-        const bool blocked = std::string(c.name) == "BookCannotBeCreated";
-        if (blocked) fs::create_directory(dir / "nbook.bin.tmp");
-        std::vector<std::string> lines = c.lines;
-        lines.push_back("quit");
-        auto session = e2e::run_session(lines, dir.path);
-        EXPECT_EQ(session.status, c.status) << c.name << "\n" << session.output;
-        EXPECT_NE(session.output.find(c.message), std::string::npos) << c.name << "\n" << session.output;
-        EXPECT_NE(session.output.find(c.then, session.output.find(c.message)), std::string::npos) << c.name;
-        if (c.status == 0) {
-            // Play goes on after the message.
-            EXPECT_NE(session.output.find("pong 1\n", session.output.find(c.message)), std::string::npos) << c.name;
-        }
-        EXPECT_EQ(e2e::read_file(dir / "nbook.bin"), book) << c.name;
-        if (!blocked) {
-            EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
-        }
-    }
-}
-
 // Games of eight pawn pushes a side, each game four times: thousands of positions that all
 // earn a record, for a book of about a megabyte per thousand games.
 std::string many_pawn_games(int count = 600) {
@@ -396,42 +316,84 @@ std::string many_pawn_games(int count = 600) {
     return pgn;
 }
 
-TEST(BinBook, ABuildThatCannotWriteSaysSoAndLeavesNoTemporaryFile) {
+TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
     struct Case {
         const char* name;
         std::vector<std::string> lines;
-        long file_size_limit;   // bytes; 0 for none
         const char* message;
         int status;
+        const char* then = "";   // follows the message, perhaps after a line of the sanitizer's
+        long file_size_limit = 0;   // bytes, as ulimit -f sets it; 0 for none
     };
     const Case cases[] = {
+        // The temporary files a killed build left are thrown away even by a build that goes no
+        // further than the name of the PGN file.
+        {"PgnMissing", {"force", "book", "nothere.pgn"}, "\nName of PGN book: PGN book not found!\n", 1},
+        {"PgnHoldsNoGames", build_lines("junk.pgn", "1000") + std::vector<std::string>{"ping 1"},
+         ".No move match! -ELF\x02\x01\x01-\n\n"
+         "Error (not a PGN file): no game in junk.pgn has a move to count; nbook.bin was left as it was\n"
+         "Allocated 2*300000 hash entries",
+         0},
+        // Four positions, each met once: none earns a record.
+        {"PgnTooSmallForABook", build_lines("one.pgn", "1000") + std::vector<std::string>{"ping 1"},
+         "Building.\nWeeding book moves.\nWeeded 0 moves.\n0 unique positions.\n"
+         "Error (no book position): no position of one.pgn was played often enough to be kept; nbook.bin was left "
+         "as it was\nAllocated 2*300000 hash entries",
+         0},
+        {"KeyCacheSizeNotANumber", build_lines("openings.pgn", "lots") + std::vector<std::string>{"ping 1"},
+         "Size of KeyCache (bytes): Error (KeyCache size must be a positive number of bytes): lots\n", 0},
+        {"KeyCacheSizeZero", build_lines("openings.pgn", "0") + std::vector<std::string>{"ping 1"},
+         "Error (KeyCache size must be a positive number of bytes): 0\n", 0},
+        {"KeyCacheTooLarge", build_lines("openings.pgn", "4611686018427387904"),
+         "Allocating keycache\n", 1, "Not enough RAM!\n"},
+        {"BookCannotBeCreated", build_lines("openings.pgn", "1000"), "\nName of PGN book: Error opening binbook.\n", 1},
         // A new gdbm file takes 64 kB at once.
-        {"NoRoomForANewBook", build_lines("openings.pgn", "1000003"), 32768, "\nName of PGN book: Error opening binbook.\n", 1},
-        {"NoRoomForTheWholeBook", build_lines("pawns.pgn", "1000003") + std::vector<std::string>{"ping 1"}, 131072,
-         "\nError (BinBook write failed): nbook.bin.tmp: File write error: File too large; nbook.bin was left as it was\n", 0},
-        // A build killed half-way left its temporary files; the next build throws them away
-        // even when it goes no further than the name of the PGN file.
-        {"StaleTemporaryFile", {"force", "book", "nothere.pgn"}, 0, "\nName of PGN book: PGN book not found!\n", 1},
+        {"NoRoomForANewBook", build_lines("openings.pgn", "1000003"), "\nName of PGN book: Error opening binbook.\n", 1,
+         "", 32768},
+        {"NoRoomForTheWholeBook", build_lines("pawns.pgn", "1000003") + std::vector<std::string>{"ping 1"},
+         "\nError (BinBook write failed): nbook.bin.tmp: File write error: File too large; nbook.bin was left as it "
+         "was\n",
+         0, "", 131072},
+        // Cut to the 255 characters read, the name would be that of the fixture.
+        {"PgnNameTooLong", build_lines(kLongName, "1000") + std::vector<std::string>{"ping 1"},
+         "\nName of PGN book: Error (PGN file name too long): at most 255 characters\n", 0},
     };
+    // The sanitizer's allocator must answer a refused allocation as the C library does.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string options = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "allocator_may_return_null=1";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+
     BookDir built;
     build_book(built);
     const std::string book = e2e::read_file(built / "nbook.bin");
     for (const auto& c : cases) {
         BookDir dir;
         fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
+        std::ofstream(dir / "junk.pgn") << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
+                                        << "This is a letter, not a game.\n\x01\x02{ unclosed";
+        std::ofstream(dir / "one.pgn") << "[Event \"one\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
         std::ofstream(dir / "pawns.pgn") << many_pawn_games();
-        std::ofstream(dir / "nbook.bin.tmp") << "half a book";
+        const bool blocked = std::string(c.name) == "BookCannotBeCreated";
+        if (blocked) {
+            fs::create_directory(dir / "nbook.bin.tmp");
+        } else {
+            std::ofstream(dir / "nbook.bin.tmp") << "half a book";
+        }
         std::ofstream(dir / "nbook.bin.tmp.Xy12Zw") << "half a copy gdbm made while reorganizing";
         std::vector<std::string> lines = c.lines;
         lines.push_back("quit");
         auto session = e2e::run_session(lines, dir.path, 60000, c.file_size_limit);
         EXPECT_EQ(session.status, c.status) << c.name << "\n" << session.output;
         EXPECT_NE(session.output.find(c.message), std::string::npos) << c.name << "\n" << session.output;
+        EXPECT_NE(session.output.find(c.then, session.output.find(c.message)), std::string::npos) << c.name;
         if (c.status == 0) {
+            // Play goes on after the message.
             EXPECT_NE(session.output.find("pong 1\n", session.output.find(c.message)), std::string::npos) << c.name;
         }
-        EXPECT_TRUE(e2e::read_file(dir / "nbook.bin") == book) << c.name;
-        EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
+        EXPECT_EQ(e2e::read_file(dir / "nbook.bin"), book) << c.name;
+        if (!blocked) {
+            EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
+        }
         EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp.Xy12Zw")) << c.name;
     }
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,31 @@ inline std::string read_file(const fs::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The little-endian 32-bit number at `at`, as the learning files hold their fields.
+inline uint32_t le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Writes into `dir` the shipped configuration with book learning switched on; false when the
+// shipped file no longer has that line.
+inline bool enable_book_learning(const fs::path& dir) {
+    std::string rc = read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
+    const std::string off = "(book learning).\n0\n";
+    const size_t at = rc.find(off);
+    if (at == std::string::npos) return false;
+    rc.replace(at, off.size(), "(book learning).\n1\n");
+    std::ofstream(dir / "tavik.rc") << rc;
+    return true;
 }
 
 }  // namespace e2e

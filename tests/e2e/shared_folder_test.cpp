@@ -25,27 +25,6 @@ struct Folder {
     }
 };
 
-uint32_t le32(const std::string& bytes, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// The shipped configuration with book learning switched on.
-void enable_book_learning(const fs::path& dir) {
-    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
-    const std::string off = "(book learning).\n0\n";
-    ASSERT_NE(rc.find(off), std::string::npos);
-    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
-    std::ofstream(dir / "tavik.rc") << rc;
-}
-
 // A BinBook whose only first move is 1.e4, played about a hundred times.
 void build_e4_book(const fs::path& dir) {
     std::ofstream pgn(dir / "e4.pgn");
@@ -77,7 +56,7 @@ void add_learning_lines(const std::string& output, Learnt* learnt) {
 
 TEST(SharedFolder, TwoEnginesLearnEveryResultIntoOneBook) {
     Folder dir;
-    enable_book_learning(dir.path);
+    ASSERT_TRUE(e2e::enable_book_learning(dir.path));
     build_e4_book(dir.path);
 
     // Each engine opens with the book move and is told the result at once, alternately a draw
@@ -98,9 +77,9 @@ TEST(SharedFolder, TwoEnginesLearnEveryResultIntoOneBook) {
     for (auto& engine : engines) {
         EXPECT_EQ(engine->wait_exit(60000), 0);
         const std::string& out = engine->output();
-        EXPECT_EQ(count_of(out, "Book moves: raw: 1 cut : 1\n"), games) << out;
-        EXPECT_EQ(count_of(out, "\nmove e2e4\n"), games) << out;
-        EXPECT_EQ(count_of(out, "Error ("), 0) << out;
+        EXPECT_EQ(e2e::count_of(out, "Book moves: raw: 1 cut : 1\n"), games) << out;
+        EXPECT_EQ(e2e::count_of(out, "\nmove e2e4\n"), games) << out;
+        EXPECT_EQ(e2e::count_of(out, "Error ("), 0) << out;
         add_learning_lines(out, &learnt);
     }
     EXPECT_EQ(learnt.lines, 2 * games);
@@ -153,18 +132,18 @@ TEST(SharedFolder, TwoEnginesStoringIntoOneLearningFileLoseNoRecord) {
         engine->send("quit");
         EXPECT_EQ(engine->wait_exit(), 0);
         add_stored_keys(engine->output(), &stored);
-        stores += count_of(engine->output(), "Learning score: ");
+        stores += e2e::count_of(engine->output(), "Learning score: ");
     }
     ASSERT_GE(stores, games * moves);
 
     // One record for every store, none of them a hole.
     const std::string bytes = e2e::read_file(dir.path / "standard.lrn");
     ASSERT_GE(bytes.size(), 8u);
-    EXPECT_EQ(le32(bytes, 0), static_cast<uint32_t>(stores));
-    EXPECT_EQ(le32(bytes, 4), static_cast<uint32_t>(stores));
+    EXPECT_EQ(e2e::le32(bytes, 0), static_cast<uint32_t>(stores));
+    EXPECT_EQ(e2e::le32(bytes, 4), static_cast<uint32_t>(stores));
     ASSERT_EQ(bytes.size(), 8u + 20u * stores);
     std::map<uint32_t, int> on_disk;
-    for (size_t at = 8; at < bytes.size(); at += 20) ++on_disk[le32(bytes, at + 8)];
+    for (size_t at = 8; at < bytes.size(); at += 20) ++on_disk[e2e::le32(bytes, at + 8)];
     EXPECT_EQ(on_disk, stored);
 }
 

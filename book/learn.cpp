@@ -136,10 +136,11 @@ void learn_load() {
     int count, last_slot;
     read_header(fd, &count, &last_slot);
     const int records = count < LEARN_SLOTS ? count : LEARN_SLOTS;
-    unsigned char chunk[256 * LEARN_RECORD_SIZE];
+    constexpr int kChunk = 256;   // records read at once
+    unsigned char chunk[kChunk * LEARN_RECORD_SIZE];
     long offset = LEARN_HEADER_SIZE;
     for (int done = 0; done < records;) {
-        const int want = records - done < 256 ? records - done : 256;
+        const int want = records - done < kChunk ? records - done : kChunk;
         const ssize_t got = pread(fd, chunk, static_cast<size_t>(want) * LEARN_RECORD_SIZE, offset);
         const int whole = got > 0 ? static_cast<int>(got / LEARN_RECORD_SIZE) : 0;
         for (int i = 0; i < whole; ++i) {

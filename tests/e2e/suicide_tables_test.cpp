@@ -102,6 +102,19 @@ TEST(SuicideTables, ABuildInTheMiddleOfAGameSaysWhatItChanged) {
     fs::remove_all(dir);
 }
 
+// A folder of tables for three pawns (two of one side, one of the other) whose every entry is
+// `suicide`, and with `giveaway` set a giveaway table beside it whose every entry is that.
+e2e::fs::path pawn_table_folder(char suicide, const char* giveaway) {
+    auto dir = e2e::make_temp_dir();
+    write_bytes(dir / "stb" / "2pieces.bin", std::string(86016, '\0'));
+    write_bytes(dir / "stb" / "PPP.bin", std::string(262144, suicide));
+    if (giveaway) {
+        write_bytes(dir / "stb" / "giveaway-2pieces.bin", std::string(86016, '\0'));
+        write_bytes(dir / "stb" / "giveaway-PPP.bin", std::string(262144, *giveaway));
+    }
+    return dir;
+}
+
 // Suicide and giveaway value a side that cannot move differently: two white pawns blocked by
 // one black pawn lose in suicide (more pieces) and win in giveaway. Each rule reads only its
 // own tables, and lookup says which rule its value follows.
@@ -124,13 +137,8 @@ TEST(SuicideTables, GiveawayNeverReadsTheSuicideTables) {
          "Value : -127\nRule : suicide (a side that cannot move wins with fewer pieces)\n"},
     };
     for (const Case& c : cases) {
-        auto dir = e2e::make_temp_dir();
-        write_bytes(dir / "stb" / "2pieces.bin", std::string(86016, '\0'));
-        write_bytes(dir / "stb" / "PPP.bin", std::string(262144, char(-127)));
-        if (c.giveaway_tables) {
-            write_bytes(dir / "stb" / "giveaway-2pieces.bin", std::string(86016, '\0'));
-            write_bytes(dir / "stb" / "giveaway-PPP.bin", std::string(262144, char(126)));
-        }
+        const char win = char(126);
+        auto dir = pawn_table_folder(char(-127), c.giveaway_tables ? &win : nullptr);
         Engine engine(dir);
         engine.send("force");
         engine.send(c.variant);
@@ -160,13 +168,8 @@ TEST(SuicideTables, GiveawaySearchesWithItsOwnTablesOnly) {
         {"giveaway with its own tables", true, "variant giveaway", true},
     };
     for (const Case& c : cases) {
-        auto dir = e2e::make_temp_dir();
-        write_bytes(dir / "stb" / "2pieces.bin", std::string(86016, '\0'));
-        write_bytes(dir / "stb" / "PPP.bin", std::string(262144, char(126)));
-        if (c.giveaway_tables) {
-            write_bytes(dir / "stb" / "giveaway-2pieces.bin", std::string(86016, '\0'));
-            write_bytes(dir / "stb" / "giveaway-PPP.bin", std::string(262144, char(126)));
-        }
+        const char win = char(126);
+        auto dir = pawn_table_folder(win, c.giveaway_tables ? &win : nullptr);
         Engine engine(dir);
         for (const char* line : {"xboard", "protover 2", "new", c.variant, "force", "post", "sd 3"}) engine.send(line);
         engine.send("setboard 8/4p3/8/8/8/8/P6P/8 w - - 0 1");

@@ -1,4 +1,5 @@
 // The command set: one fixed chain of tests, first match wins.
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -63,6 +64,12 @@ void prove() {
     ply = 0;
 }
 
+int result_of_text(const char* text) {
+    if (std::strstr(text, "1-0")) return RESULT_WHITE_MATES;
+    if (std::strstr(text, "0-1")) return RESULT_BLACK_MATES;
+    return RESULT_DRAW;   // a draw, or a game the interface stopped without a result
+}
+
 // Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
 void learn_from_result(const char* text) {
     if (!book_learning) return;
@@ -80,6 +87,14 @@ void report_pieces_left_out() {
     if (pieces_left_out > 0)
         std::printf("Error (too many pieces): a position holds at most %d; the last %d on rank 8 were taken off\n",
                     PIECE_LIST_SIZE - 1, pieces_left_out);
+}
+
+bool ends_engine_turn(const char* line) {
+    char word[8] = "";
+    int n = 0;
+    for (; line[n] && n < 7; ++n) word[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[n])));
+    word[n] = '\0';
+    return prefix(word, "result", 6) || exact(word, "force") || exact(word, "new");
 }
 
 void handle_command(char* line) {
@@ -220,7 +235,11 @@ void handle_command(char* line) {
         return;
     }
     if (prefix(line, "speed", 5)) return speed_test();
-    if (prefix(line, "result", 6)) return learn_from_result(at(line, 7));
+    if (prefix(line, "result", 6)) {
+        // The interface has ended the game: the engine neither moves nor ponders in it again.
+        if (game_result == RESULT_NONE) game_result = result_of_text(at(line, 7));
+        return learn_from_result(at(line, 7));
+    }
     if (prefix(line, "prove", 5)) return prove();
     if (prefix(line, "ping", 4)) {
         read_int(at(line, 5), &last_ping);

@@ -83,6 +83,9 @@ void print_features();
 
 // ---- Command set: handles one line that is not a move.
 void handle_command(char* line);
+// The lines that end a game or take the engine off it (result, force, new): a search running
+// when one arrives sends no move.
+bool ends_engine_turn(const char* line);
 void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

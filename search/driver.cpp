@@ -83,12 +83,23 @@ void exclude_root_move(const Move& m) {
 
 bool mate_threshold_passed(int score, int depth) { return score > 900000 && WIN - score < depth; }
 
-// The engine's view of a move played without a search: the evaluation after it.
-int unsearched_score(Move m) {
+// The thinking line of a move played without a search of its own: what the tables hold for
+// the position after it (a search on the opponent's time has often been there), else the
+// evaluation there, a look of one ply.
+void print_unsearched_line(Move m, long searched_nodes) {
     make_move(&m, 0);
-    const int score = -evaluate();
+    const int saved_ply = ply;
+    ply = 2;
+    int depth = 0, score = 0;
+    if (tt_stored(&depth, &score))
+        depth = depth > 0 ? depth + 1 : 1;
+    else {
+        depth = 1;
+        score = evaluate();
+    }
+    ply = saved_ply;
     unmake_move(&m, 0);
-    return score;
+    print_move_line(depth, -score, searched_nodes, m);
 }
 
 bool same_move(const Move& a, const Move& b) {
@@ -340,7 +351,7 @@ Move find_best_move() {
         Move only_move = count_legal_root_moves();
 
         if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
-            if (shows_lines) print_move_line(0, unsearched_score(only_move), 0, only_move);
+            if (shows_lines) print_unsearched_line(only_move, 0);
             bank_time(increment * 100LL);
             return only_move;
         }
@@ -477,7 +488,7 @@ Move find_best_move() {
         else if (pn_move_score != 0)
             print_move_line(WIN - pn_move_score - 1, pn_move_score, pn_nodes, best);
         else
-            print_move_line(pn_max_depth, unsearched_score(best), pn_nodes, best);
+            print_unsearched_line(best, pn_nodes);
     }
     return best;
 }

@@ -255,6 +255,9 @@ void tt_free();
 void tt_clear();
 void tt_clear_depth_table();
 int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_null);
+// The depth and score (mate scores counted from ply) stored for the current position, for the
+// thinking line of a move played without a search; false when no entry holds a bound.
+bool tt_stored(int* depth, int* score);
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth);
 int qhash_probe(int* score, int* move);
 void qhash_store(int score, int alpha, int beta, int move);

@@ -189,6 +189,16 @@ inline Session run_session(const std::vector<std::string>& lines, fs::path dir =
     return {engine.output(), status};
 }
 
+// How xboard starts a game: protocol 2, a new game in `variant` with thinking output on, then
+// the given lines; returns once the engine has read them all.
+inline void start_xboard_game(Engine& engine, const std::string& variant, const std::vector<std::string>& more = {}) {
+    for (const char* line : {"xboard", "protover 2", "new"}) engine.send(line);
+    engine.send("variant " + variant);
+    engine.send("post");
+    for (const auto& line : more) engine.send(line);
+    engine.sync(1);
+}
+
 inline std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

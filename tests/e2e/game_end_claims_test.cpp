@@ -15,16 +15,6 @@ namespace fs = e2e::fs;
 
 constexpr int kLongWaitMs = 60000;
 
-void start_protocol(Engine& engine, const char* variant) {
-    engine.send("xboard");
-    engine.send("protover 2");
-    engine.send("new");
-    engine.send(std::string("variant ") + variant);
-    engine.send("post");
-    engine.send("easy");
-    engine.sync(1);
-}
-
 bool has_claim(const std::string& text) {
     for (const char* result : {"1-0 {", "0-1 {", "1/2-1/2 {"})
         if (text.find(result) != std::string::npos) return true;
@@ -50,7 +40,7 @@ TEST_P(TableWin, IsPlayedWithoutAClaim) {
     fs::path dir = dir_with_tables();
     {
         Engine engine(dir);
-        start_protocol(engine, GetParam());
+        e2e::start_xboard_game(engine, GetParam(), {"easy"});
         engine.send("force");
         engine.send("setboard 8/8/2B5/8/2n5/7p/8/8 w - - 0 36");
         engine.send("go");
@@ -78,7 +68,7 @@ class EngineTurnCalledOff : public ::testing::TestWithParam<CalledOff> {};
 TEST_P(EngineTurnCalledOff, SendsNoMove) {
     const CalledOff& c = GetParam();
     Engine engine;
-    start_protocol(engine, c.variant);
+    e2e::start_xboard_game(engine, c.variant, {"easy"});
     engine.send(c.clock);
     engine.send("go");
     engine.wait_for("Time for move : ", kLongWaitMs);

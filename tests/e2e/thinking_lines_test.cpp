@@ -18,15 +18,6 @@ using e2e::Engine;
 
 constexpr int kLongWaitMs = 60000;
 
-void start_protocol(Engine& engine, const char* variant) {
-    engine.send("xboard");
-    engine.send("protover 2");
-    engine.send("new");
-    engine.send(std::string("variant ") + variant);
-    engine.send("post");
-    engine.sync(1);
-}
-
 // A thinking line: depth, score, centiseconds, nodes, then the moves.
 struct Thinking {
     int depth;
@@ -71,11 +62,7 @@ class OwnThinkingLine : public ::testing::TestWithParam<OwnLineCase> {};
 TEST_P(OwnThinkingLine, PrecedesTheMove) {
     const OwnLineCase& c = GetParam();
     Engine engine;
-    start_protocol(engine, c.variant);
-    engine.send("easy");
-    engine.send("level 0 1 0");
-    engine.send("force");
-    engine.send(std::string("setboard ") + c.fen);
+    e2e::start_xboard_game(engine, c.variant, {"easy", "level 0 1 0", "force", std::string("setboard ") + c.fen});
     engine.send("go");
     const std::string got = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_EQ(engine.wait_for("\n"), std::string(c.move) + "\n") << got;
@@ -112,11 +99,7 @@ class PonderLine : public ::testing::TestWithParam<PonderCase> {};
 TEST_P(PonderLine, ScoresFromTheEnginesSide) {
     const PonderCase& c = GetParam();
     Engine engine;
-    start_protocol(engine, c.variant);
-    engine.send("hard");
-    engine.send("sd 6");
-    engine.send("force");
-    engine.send(std::string("setboard ") + c.fen);
+    e2e::start_xboard_game(engine, c.variant, {"hard", "sd 6", "force", std::string("setboard ") + c.fen});
     engine.send("go");
     const std::string own = engine.wait_for("\nmove ", kLongWaitMs);
     const std::vector<Thinking> own_lines = thinking_lines(own);
@@ -151,7 +134,7 @@ long steady_centis() {
 // not from whenever the clock started.
 TEST(AnalysisStatus, CountsFromTheStartOfTheAnalysis) {
     Engine engine;
-    start_protocol(engine, "normal");
+    e2e::start_xboard_game(engine, "normal");
     const long sent = steady_centis();
     engine.write_raw("analyze\n.\n");
     std::string got = engine.wait_for("stat01: ", kLongWaitMs);

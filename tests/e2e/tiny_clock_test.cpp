@@ -18,17 +18,7 @@ class EmptyClock : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(EmptyClock, PlaysTheFirstIterationsMoveAtOnce) {
     Engine engine;
-    engine.send("xboard");
-    engine.send("protover 2");
-    engine.send("new");
-    engine.send(std::string("variant ") + GetParam());
-    engine.send("post");
-    engine.send("easy");
-    engine.send("level 0 0:02 0");
-    engine.send("force");
-    engine.send("e2e3");
-    engine.send("time 5");
-    engine.send("otim 5");
+    e2e::start_xboard_game(engine, GetParam(), {"easy", "level 0 0:02 0", "force", "e2e3", "time 5", "otim 5"});
     engine.send("go");
     const std::string got = engine.wait_for("\nmove ", kLongWaitMs);
     EXPECT_NE(got.find("Time for move : 0\n"), std::string::npos) << got;

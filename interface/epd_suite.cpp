@@ -144,6 +144,11 @@ void run_epd_suite() {
     long previous_millis = 0;
     while (read_epd_line(file, line)) {
         if (blank(line)) continue;
+        // A line that is no position would be searched on a board with holes.
+        if (const char* fault = fen_fault(line)) {
+            std::printf("Illegal position (%s), skipped: %s\n", fault, line);
+            continue;
+        }
         ++count;
         set_from_fen(line);
         report_pieces_left_out();

@@ -134,6 +134,14 @@ const Transcript kConsole[] = {
     {"WarrantyAndDistribution",
      {"warranty", "distribution"},
      {"NO WARRANTY", "IN NO EVENT", "verbatim copies", "charge a fee"}, {"Illegal move"}},
+    {"BannerWarrantyAndDistributionNameTheLicence",
+     {"warranty", "distribution"},
+     {"This is free software under the GNU General Public License, version 2, and you are welcome",
+      "Tavik is free software under the GNU General Public License, version 2. From its sections 11 and 12:\n\n"
+      "  11. BECAUSE",
+      "Tavik is free software under the GNU General Public License, version 2. From its section 1:\n\n"
+      "  1. You may copy"},
+     {}},
 };
 
 class ConsoleTranscript : public ::testing::TestWithParam<Transcript> {};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "eval/eval.h"
+#include "interface/folders.h"
 #include "interface/interface.h"
 #include "proof/proof.h"
 #include "search/search.h"
@@ -134,7 +135,7 @@ void run_epd_suite() {
         return;
     }
 
-    FILE* file = std::fopen(name, "r");
+    FILE* file = std::fopen(find_read_file(name), "r");
     if (!file) {
         std::printf("Error (cannot open the EPD file): %s\n", name);
         return;

@@ -31,8 +31,13 @@ inline fs::path make_temp_dir() {
 
 class Engine {
 public:
-    // Starts the engine in `dir` (a new empty directory when none is given).
-    explicit Engine(fs::path dir = {}) : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+    // Starts the engine in `dir` (a new empty directory when none is given), with `args` on its
+    // command line.
+    explicit Engine(fs::path dir = {}, const std::vector<std::string>& args = {})
+        : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+        std::vector<char*> argv = {const_cast<char*>(TAVIK_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -43,7 +48,7 @@ public:
             dup2(out[1], 2);
             close(in[0]); close(in[1]); close(out[0]); close(out[1]);
             if (chdir(dir_.c_str()) != 0) _exit(127);
-            execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
+            execv(TAVIK_BINARY, argv.data());
             _exit(127);
         }
         close(in[0]);

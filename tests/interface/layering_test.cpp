@@ -18,7 +18,8 @@ const FolderRule kRules[] = {
     {"core", {}},
     {"eval", {}},
     {"egtb", {}},
-    {"book", {"interface/input.h"}},   // the book command reads its answers
+    // the book command reads its answers; the text books and PGN files may stand in other folders
+    {"book", {"interface/input.h", "interface/folders.h"}},
     {"proof", {"interface/input.h"}},
     {"search", {"interface/input.h", "interface/partner.h"}},
 };

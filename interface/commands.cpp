@@ -261,7 +261,9 @@ void show_help(char*) { print_help(); }
 
 }  // namespace
 
-// Help lines start at column 17; a command whose help line another row's names has none.
+// A new command is one row: its word, EXACT or the number of leading characters compared, its
+// handler and its help line (text from column 17; nullptr when another row's line names it).
+// Rows are tried in this order, so a word that begins another's comes after it.
 const Command COMMANDS[] = {
     {"quit", EXACT, quit_program, nullptr},
     {"exit", EXACT, exit_analysis_or_program, "exit/quit:       terminate Tavik"},

@@ -4,7 +4,7 @@
 
 #include "book/book.h"
 #include "core/position.h"
-#include "interface/folders.h"
+#include "platform/platform.h"
 
 namespace tavik {
 

@@ -255,6 +255,10 @@ void feature_rejected(char*) {
     std::printf("Interface does not support a required feature...expect trouble.\n");
 }
 
+void set_option(char* line) { option_command(line); }
+void set_memory(char* line) { memory_command(line); }
+void set_table_path(char* line) { egtpath_command(line); }
+
 void show_warranty(char*) { print_warranty(); }
 void show_distribution(char*) { print_distribution(); }
 void show_help(char*) { print_help(); }
@@ -321,6 +325,9 @@ const Command COMMANDS[] = {
     {"sd", 2, set_max_depth, "sd <x>:          limit thinking to depth x"},
     {"auto", 4, play_both_sides, "auto:            computer plays both sides"},
     {"protover", 8, start_protocol, "protover <n>:    start the xboard protocol (version 2)"},
+    {"option", 6, set_option, "option <n>=<v>:  set a GUI option (the options list of protover)"},
+    {"memory", 6, set_memory, "memory <mb>:     share this many megabytes among the tables"},
+    {"egtpath", 7, set_table_path, "egtpath <f> <p>: read the suicide tables from folder p"},
     {"accepted", 8, ignore_line, "accepted <f>:    the interface took a feature"},
     {"rejected", 8, feature_rejected, "rejected <f>:    the interface refused a feature"},
     {"warranty", 8, show_warranty, "warranty:        show warranty details"},

@@ -1,9 +1,8 @@
-// Choosing the data folder at start-up, and finding the files Tavik only reads.
-#include <sys/stat.h>
+// Choosing the data folder at start-up: the one named, the user's for an installed copy, or
+// the working folder.
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +10,8 @@
 #include <string>
 #include <system_error>
 
-#include "interface/folders.h"
 #include "interface/interface.h"
+#include "platform/platform.h"
 
 // The build names where the install puts the data relative to the binary.
 #ifndef TAVIK_SHIPPED_DATA_FROM_BINARY
@@ -24,11 +23,6 @@ namespace tavik {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool exists(const char* path) {
-    struct stat st {};
-    return stat(path, &st) == 0;
-}
 
 void copy_name(char* out, const std::string& text) {
     std::snprintf(out, FOLDER_NAME_SIZE, "%s", text.size() < FOLDER_NAME_SIZE ? text.c_str() : "");
@@ -76,18 +70,6 @@ int choose_data_folder(const char* named) {
     launch_folder[0] = '\0';
     if (!started.empty() && !fs::equivalent(started, fs::current_path(ec), ec)) copy_name(launch_folder, started.string());
     return 0;
-}
-
-const char* find_read_file(const char* name) {
-    static std::string path;
-    path = name;
-    if (name[0] == '/') return path.c_str();
-    if (launch_folder[0] && exists((std::string(launch_folder) + "/" + name).c_str())) {
-        path = std::string(launch_folder) + "/" + name;
-    } else if (!exists(name) && shipped_folder[0] && exists((std::string(shipped_folder) + "/" + name).c_str())) {
-        path = std::string(shipped_folder) + "/" + name;
-    }
-    return path.c_str();
 }
 
 }  // namespace tavik

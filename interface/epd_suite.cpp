@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "eval/eval.h"
-#include "interface/folders.h"
 #include "interface/interface.h"
 #include "proof/proof.h"
 #include "search/search.h"
+#include "platform/platform.h"
 
 namespace tavik {
 

@@ -38,7 +38,7 @@ class CommandLine : public ::testing::TestWithParam<QuickExit> {};
 // No session starts: no banner, no prompt, no file written, whatever input waits.
 TEST_P(CommandLine, EndsAtOnceWithItsStatus) {
     const QuickExit& q = GetParam();
-    e2e::Engine engine({}, q.args);
+    e2e::Engine engine({}, 0, q.args);
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), q.status);
     const std::string& out = engine.output();
@@ -64,7 +64,7 @@ TEST(DataFolder, NamedFolderHoldsTheBooksSettingsAndLearning) {
     for (const std::string& arg : {std::string("--data=") + data.string(), std::string("--data")}) {
         std::vector<std::string> args = {arg};
         if (arg == "--data") args.push_back(data.string());
-        e2e::Engine engine({}, args);
+        e2e::Engine engine({}, 0, args);
         engine.send("quit");
         EXPECT_EQ(engine.wait_exit(), 0);
         EXPECT_NE(engine.output().find("Opening book normal.opn: 2 lines.\n"), std::string::npos) << engine.output();
@@ -83,7 +83,7 @@ TEST(DataFolder, TheWorkingFolderComesFirstForFilesOnlyRead) {
     const fs::path started = e2e::make_temp_dir();   // given to the Engine, so removed below
     { std::ofstream(started / "tavik.rc") << "2000\n"; }
     { std::ofstream(started / "mine.epd") << "4k3/8/8/8/8/8/8/4K1N1 w - - bm Nf3;\n"; }
-    e2e::Engine engine(started, {"--data", data.string()});
+    e2e::Engine engine(started, 0, {"--data", data.string()});
     for (const char* line : {"d", "force", "sd 1", "test", "mine.epd", "1", "ping 3"}) engine.send(line);
     std::string out = engine.wait_for("pong 3\n");
     EXPECT_NE(out.find("Allocated 2*2000 hash entries"), std::string::npos) << out;

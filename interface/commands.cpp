@@ -357,10 +357,11 @@ void report_pieces_left_out() {
 
 void handle_command(char* line) {
     if (const Command* c = find_command(line)) return c->run(line);
-    if (xboard_mode)
-        std::printf("Error (unknown command): %s\n", line);
-    else
+    // An empty line asks nothing of the engine, so it has nothing to refuse.
+    if (!xboard_mode)
         std::printf("Illegal move: %s\n", line);
+    else if (line[0])
+        std::printf("Error (unknown command): %s\n", line);
 }
 
 }  // namespace tavik

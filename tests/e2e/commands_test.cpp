@@ -209,7 +209,7 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
 // unknown command. Words the GUI only informs with are taken silently.
 TEST(Protocol, IllegalMoveAndUnknownCommandAreToldApart) {
     auto session = e2e::run_session(
-        {"xboard", "protover 2", "new", "force", "e2e5", "bogus", "hint", "new ", "computer", "z@z9", "ping 1", "quit"});
+        {"xboard", "protover 2", "new", "force", "e2e5", "bogus", "hint", "new ", "computer", "", "z@z9", "ping 1", "quit"});
     std::string out = after_first_prompt(session.output);
     EXPECT_NE(out.find("Illegal move: e2e5\n"
                        "Error (unknown command): bogus\n"

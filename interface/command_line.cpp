@@ -20,7 +20,7 @@ void print_usage(FILE* out) {
                  "                 in FOLDER (default: the working folder; for an installed copy\n"
                  "                 $XDG_DATA_HOME/tavik or ~/.local/share/tavik, where it also\n"
                  "                 finds the books and settings installed with it)\n"
-                 "  --help         print this text and exit\n"
+                 "  -h, --help     print this text and exit\n"
                  "  --version      print the version and exit\n");
 }
 

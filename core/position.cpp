@@ -366,7 +366,7 @@ const char* fen_fault(const char* text) {
     if (const char* fault = placement_fault(p, n)) return fault;
     p += n;
     n = next_field(p);
-    if (n != 1 || (*p != 'w' && *p != 'b')) return "no side to move (w or b)";
+    if (n != 1 || (*p != 'w' && *p != 'b')) return "no side to move, w or b";
     p += n;
     n = next_field(p);
     if (n == 0) return "no castling field";

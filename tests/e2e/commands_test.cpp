@@ -265,7 +265,7 @@ TEST(Console, UnreadableSetboardIsRefusedWithItsReason) {
     EXPECT_NE(session.output.find("Illegal position (rank 1 holds fewer than eight squares); the board is unchanged\n"),
               std::string::npos)
         << session.output;
-    EXPECT_NE(session.output.find("Illegal position (no side to move (w or b)); the board is unchanged\n"),
+    EXPECT_NE(session.output.find("Illegal position (no side to move, w or b); the board is unchanged\n"),
               std::string::npos)
         << session.output;
     EXPECT_NE(session.output.find("Raw nodes for depth 1: 16\n"), std::string::npos) << session.output;

@@ -57,6 +57,10 @@ class Plan(unittest.TestCase):
                     colours[v].add(white)
             for v in variants:
                 self.assertEqual(colours[v], {True, False}, (v, variants))
+        # Each variant's games against the peer alternate the colours.
+        for v in ALL:
+            peer = [white for _, pv, o, white in soak.plan_games(100, ALL, 0.4) if pv == v and o != "self"]
+            self.assertEqual(peer, [k % 2 == 0 for k in range(len(peer))], v)
 
 
 class Report(unittest.TestCase):

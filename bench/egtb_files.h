@@ -1,4 +1,4 @@
-// What a finished table build must leave in stb/ of the working directory: the two-piece file
+// What a finished table build must leave in the table folder (egtb_folder): the two-piece file
 // and every three-piece table, each whole, holding only values a build writes, and matching
 // the checksum file the build writes beside it. Checksum files are not tables.
 #pragma once
@@ -35,13 +35,16 @@ inline TableFolder check_table_folder() {
             ++result.bad;
         }
     };
-    check(tavik::EGTB_TWO_PIECE_FILE, tavik::EGTB_TWO_PIECE_BYTES);
+    char two_piece[tavik::EGTB_FILE_NAME_SIZE];
+    tavik::egtb_two_piece_file_name(two_piece);
+    check(two_piece, tavik::EGTB_TWO_PIECE_BYTES);
+    const std::string folder = tavik::egtb_folder;
     std::error_code missing;
-    for (const auto& item : fs::directory_iterator("stb", missing)) {
-        const std::string file = item.path().filename().string();
-        if (item.path().extension() != ".bin" || "stb/" + file == tavik::EGTB_TWO_PIECE_FILE) continue;
+    for (const auto& item : fs::directory_iterator(folder, missing)) {
+        const std::string name = folder + "/" + item.path().filename().string();
+        if (item.path().extension() != ".bin" || name == two_piece) continue;
         ++result.triples;
-        check("stb/" + file, tavik::EGTB_TRIPLE_BYTES);
+        check(name, tavik::EGTB_TRIPLE_BYTES);
     }
     return result;
 }

@@ -230,6 +230,8 @@ struct QHashEntry {
     uint32_t hold_key;
     int32_t score;
 };
+// Bytes that one unit of tt_size takes: an entry in each of the three tables.
+inline constexpr int TT_ENTRY_BYTES = 2 * sizeof(TTEntry) + sizeof(QHashEntry);
 enum TTBound : int { TT_SHALLOW = 0, TT_UPPER = 1, TT_LOWER = 2, TT_EXACT = 3, TT_MISS = 4 };
 
 // A probed bound narrows the window; 1 when the stored score settles the node at once.

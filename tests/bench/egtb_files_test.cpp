@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -18,7 +19,7 @@ using namespace egtb_test;
 void save_whole_folder() {
     std::vector<int8_t> two(EGTB_TWO_PIECE_BYTES, 0), three(EGTB_TRIPLE_BYTES, 0);
     fs::create_directories("stb");
-    ASSERT_TRUE(egtb_save_file(EGTB_TWO_PIECE_FILE, two.data(), EGTB_TWO_PIECE_BYTES));
+    ASSERT_TRUE(egtb_save_file("stb/2pieces.bin", two.data(), EGTB_TWO_PIECE_BYTES));
     ASSERT_TRUE(egtb_save_file("stb/NNB.bin", three.data(), EGTB_TRIPLE_BYTES));
     three[5] = 126;
     ASSERT_TRUE(egtb_save_file("stb/KQQ.bin", three.data(), EGTB_TRIPLE_BYTES));
@@ -41,9 +42,10 @@ TEST(TableFolderCheck, CountsTablesNotChecksumsAndFindsDamage) {
              write_file("stb/NNB.bin", std::vector<char>(t.begin(), t.end()));
          }, 2, 1},
         {"checksum differs", [] { write_file("stb/KQQ.bin", std::vector<char>(EGTB_TRIPLE_BYTES, 0)); }, 2, 1},
-        {"no two-piece file", [] { fs::remove(EGTB_TWO_PIECE_FILE); }, 2, 1},
+        {"no two-piece file", [] { fs::remove("stb/2pieces.bin"); }, 2, 1},
         {"leftover of a failed save", [] { write_file("stb/NNR.bin.new", {1, 2, 3}); }, 2, 0},
     };
+    std::snprintf(egtb_folder, sizeof egtb_folder, "stb");
     for (const auto& c : kCases) {
         TempWorkingDir dir;
         save_whole_folder();

@@ -3,16 +3,15 @@
 // composition under each rule.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/egtb_files.h"
 #include "core/position.h"
 #include "egtb/egtb.h"
 #include "tests/egtb/suicide_solver.h"
@@ -21,20 +20,6 @@ using namespace tavik;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool no_unknown_entries() {
-    int bad = 0;
-    for (const auto& item : fs::directory_iterator("stb")) {
-        if (item.path().extension() != ".bin") continue;
-        std::ifstream in(item.path(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN))) {
-            std::printf("%s holds unknown entries\n", item.path().c_str());
-            ++bad;
-        }
-    }
-    return bad == 0;
-}
 
 // Random positions of every composition, both colourings, against a depth-limited
 // exhaustive search that knows nothing of the tables, under the rule probes follow.
@@ -110,25 +95,16 @@ int main() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
 
-    // Per rule: its two-piece file and 126 three-piece files, told apart by name.
-    int files[EGTB_RULES] = {0, 0};
-    bool sizes_ok = true;
+    // Per rule: its two-piece file and 126 three-piece files, each whole and checked.
+    bool agree = true;
     for (int rule = 0; rule < EGTB_RULES; ++rule) {
-        char name[EGTB_FILE_NAME_SIZE];
-        egtb_two_piece_file_name(name, rule);
-        sizes_ok = sizes_ok && fs::exists(name) && fs::file_size(name) == EGTB_TWO_PIECE_BYTES;
+        bench::TableFolder tables = bench::check_table_folder(rule);
+        std::printf("%s three-piece files: %d, sizes, values and checksums %s\n", EGTB_RULE_NAMES[rule],
+                    tables.triples, tables.bad == 0 ? "right" : "WRONG");
+        agree = agree && tables.bad == 0 && tables.triples == EGTB_RULE_FILES - 1;
     }
-    for (const auto& item : fs::directory_iterator("stb")) {
-        std::string name = item.path().filename().string();
-        if (item.path().extension() != ".bin" || name.find("2pieces") != std::string::npos) continue;
-        ++files[name.rfind("giveaway-", 0) == 0 ? EGTB_GIVEAWAY : EGTB_SUICIDE];
-        sizes_ok = sizes_ok && item.file_size() == EGTB_TRIPLE_BYTES;
-    }
-    std::printf("three-piece files: suicide %d, giveaway %d, sizes %s\n", files[EGTB_SUICIDE],
-                files[EGTB_GIVEAWAY], sizes_ok ? "right" : "WRONG");
     std::printf("generation: %.1f s wall, %.1f s processor\n", wall, cpu);
     auto check_start = std::chrono::steady_clock::now();
-    bool agree = sizes_ok && files[EGTB_SUICIDE] == 126 && files[EGTB_GIVEAWAY] == 126 && no_unknown_entries();
     for (int rule = 0; rule < EGTB_RULES; ++rule) {
         giveaway_mode = rule == EGTB_GIVEAWAY;
         agree = samples_agree(rule == EGTB_GIVEAWAY) && agree;

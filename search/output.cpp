@@ -24,10 +24,18 @@ long millis_between(const ClockReading& now, const ClockReading& start) {
     return (now.seconds - start.seconds) * 1000 + (now.milliseconds - start.milliseconds);
 }
 
+int protocol_score(int score) {
+    if (!xboard_mode) return score;
+    // A win at ply p (the root is ply 1) is a mate in p / 2 moves; a loss there, in (p - 1) / 2.
+    if (score > MATE_BOUND) return XBOARD_MATE + (WIN_SCORE - score + 1) / 2;
+    if (score < -MATE_BOUND) return -XBOARD_MATE - (WIN_SCORE + score) / 2;
+    return score;
+}
+
 namespace {
 
 void print_header(int score) {
-    std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(score),
+    std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(protocol_score(score)),
                 static_cast<long>(centis_between(read_clock(), search_start)), static_cast<long>(nodes));
 }
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "interface/input.h"
 #include "interface/partner.h"
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -54,9 +54,9 @@ void reset_game();
 void set_variant_from_line(const char* line);
 void set_level(const char* text);
 
-// ---- Edit mode: true when the line was an edit-mode line and has been handled.
-void leave_edit_mode();
-bool edit_mode_line(const char* line);
+// ---- Edit mode: the lines c (colour), # (clear), a piece placement such as pe4, and . (done).
+bool is_edit_mode_line(const char* line);
+void edit_mode_line(const char* line);
 
 // ---- Statistics after an engine move; the nodes and nps answers.
 void print_statistics();
@@ -120,8 +120,21 @@ void option_command(const char* line);
 void memory_command(const char* line);
 void egtpath_command(const char* line);
 
-// ---- Command set: handles one line that is not a move.
-void handle_command(char* line);
+// ---- Command set: one row per command, tried in table order; the first row that matches
+// handles the line, which the main loop has lower-cased unless it holds "setboard".
+inline constexpr int EXACT = 0;     // the whole line is the word
+inline constexpr int EDITING = -1;  // while editing, any edit-mode line
+struct Command {
+    const char* word;
+    int match;                 // EXACT, EDITING, or how many leading characters must equal the word's
+    void (*run)(char* line);
+    const char* help;          // its line in help; nullptr when another row's line names it
+};
+extern const Command COMMANDS[];
+extern const int COMMAND_COUNT;
+bool command_matches(const Command& c, const char* line);
+const Command* find_command(const char* line);   // the row that takes the line, or nullptr
+void handle_command(char* line);                  // a line that is not a move
 void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

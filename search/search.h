@@ -13,6 +13,15 @@ inline int pondering = 0;         // the running search has no time limit
 inline int analyze_mode = 0;
 inline int post = 0;              // thinking output on
 
+// ---- Bughouse partner flags; partner talk sets them. While must_sit is set the engine does
+// not start thinking; a move found while it is set is played only while a go is in force
+// (sit_override above 0). Mated whatever it plays, the driver decides to sit.
+inline int must_sit = 0;
+inline int sit_override = 1;         // engine moves a go still covers; 0 after new and sit
+inline int play_fast = 0;            // the partner asked for fast moves
+inline int partner_set = 0;          // a partner is registered
+inline int partner_dead = 0;         // the partner cannot avoid being mated
+
 // ---- Time control (centiseconds unless named otherwise); the command set sets it.
 inline long moves_per_tc = 40;    // 0 for a control without a move count
 inline long base_minutes = 5;

@@ -263,31 +263,38 @@ TEST(GuiOptions, MemoryLeavesAChosenSizeAlone) {
     EXPECT_NE(got.find("Allocated 1747627 eval cache entries"), std::string::npos) << got;
 }
 
-// Settings files with the shipped sizes leave the tables to memory; another size holds.
+// A settings file with the shipped sizes leaves the tables to memory; another size holds.
+struct SettingsSizeCase {
+    const char* hash_line;   // the first value line of tavik.rc
+    const char* shown;
+    const char* never;
+};
+const SettingsSizeCase kSettingsSizes[] = {
+    {"300000", "Allocated 2*187245 hash entries", nullptr},   // five eighths of 16 MB
+    {"100000", "eval cache entries", "hash entries"},
+};
+
 TEST(GuiOptions, ASizeFromTheSettingsFileHoldsOverMemory) {
-    auto dir = e2e::make_temp_dir();
-    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
-    const std::string tt = "\n300000";
-    ASSERT_NE(rc.find(tt), std::string::npos);
-    std::ofstream(dir / "tavik.rc") << rc;
-    {
-        Engine engine(dir);
-        handshake(engine);
-        engine.send("memory 16");
-        std::string got = engine.sync();
-        EXPECT_NE(got.find("Allocated 2*187245 hash entries"), std::string::npos) << got;
+    const std::string shipped = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
+    const size_t at = shipped.find("\n300000\n");
+    ASSERT_NE(at, std::string::npos);
+    for (const auto& c : kSettingsSizes) {
+        auto dir = e2e::make_temp_dir();
+        std::string rc = shipped;
+        rc.replace(at + 1, 6, c.hash_line);
+        std::ofstream(dir / "tavik.rc") << rc;
+        {
+            Engine engine(dir);
+            handshake(engine);
+            engine.send("memory 16");
+            std::string got = engine.sync();
+            EXPECT_NE(got.find(c.shown), std::string::npos) << c.hash_line << "\n" << got;
+            if (c.never) {
+                EXPECT_EQ(got.find(c.never), std::string::npos) << c.hash_line << "\n" << got;
+            }
+        }
+        fs::remove_all(dir);
     }
-    rc.replace(rc.find(tt), tt.size(), "\n100000");
-    std::ofstream(dir / "tavik.rc") << rc;
-    {
-        Engine engine(dir);
-        handshake(engine);
-        engine.send("memory 16");
-        std::string got = engine.sync();
-        EXPECT_EQ(got.find("hash entries"), std::string::npos) << got;
-        EXPECT_NE(got.find("eval cache entries"), std::string::npos) << got;
-    }
-    fs::remove_all(dir);
 }
 
 // xboard shows 100000 + N as a mate in N moves and -100000 - N as mated in N; the console

@@ -345,9 +345,13 @@ TEST(GuiOptions, EgtpathPointsTheEngineAtATablesFolder) {
     got = engine.sync(2);
     EXPECT_NE(got.find("Two-piece suicide endgame tables preloaded"), std::string::npos) << got;
     EXPECT_NE(got.find("Value : 126\n"), std::string::npos) << got;
+    // xboard names the folder before every game: the tables are not read again.
+    send_all(engine, {"egtpath tavik " + tables.string(), "lookup"});
+    got = engine.sync(3);
+    EXPECT_EQ(got, "Value : 126\n");
 
     send_all(engine, {"egtpath tavik " + (dir / "none").string(), "lookup"});
-    got = engine.sync(3);
+    got = engine.sync(4);
     EXPECT_NE(got.find("Error (no usable suicide tables in that folder): egtpath tavik " + (dir / "none").string() + "\n"),
               std::string::npos) << got;
     EXPECT_NE(got.find("Value : 126\n"), std::string::npos) << got;

@@ -301,22 +301,29 @@ TEST(GuiOptions, ASizeFromTheSettingsFileHoldsOverMemory) {
 // keeps the search's own scale.
 struct MateCase {
     const char* first_line;   // "xboard", or a console line
+    const char* variant;
     const char* fen;
     const char* score;
 };
+const char kSuicideWin[] = "8/1Rn5/1pR5/2P5/4n3/8/8/8 w - - 0 1";
 const MateCase kMates[] = {
-    {"xboard", "k7/8/2K5/8/8/8/8/7R w - - 0 1", " 100002 "},   // 1.Kb6 Kb8 2.Rh8#
-    {"xboard", "k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", " -100001 "},  // 1...Kb8 (or h6) 2.Rg8#
-    {"nopost", "k7/8/2K5/8/8/8/8/7R w - - 0 1", " 999996 "},
-    {"nopost", "k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", " -999997 "},
+    {"xboard", "normal", "k7/8/2K5/8/8/8/8/7R w - - 0 1", " 100002 "},    // 1.Kb6 Kb8 2.Rh8#
+    {"xboard", "normal", "k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", " -100001 "}, // 1...Kb8 (or h6) 2.Rg8#
+    // The proof search: 1.Rcxc7 Nc5 2.Rxc5 bxc5 3.Rb6 c4 4.Rb5 c3 5.Rb2 cxb2 and White has
+    // no piece left after five moves of its own.
+    {"xboard", "suicide", kSuicideWin, " 100005 "},
+    {"nopost", "normal", "k7/8/2K5/8/8/8/8/7R w - - 0 1", " 999996 "},
+    {"nopost", "normal", "k7/7p/1K6/8/8/8/8/6R1 b - - 0 1", " -999997 "},
+    {"nopost", "suicide", kSuicideWin, " 999989 "},
 };
 
 TEST(GuiOptions, MateScoresFollowTheProtocolUnderXboard) {
     for (const auto& c : kMates) {
         Engine engine;
-        send_all(engine, {c.first_line, "new", "easy", "force", std::string("setboard ") + c.fen, "post", "sd 6",
-                          "go"});
+        send_all(engine, {c.first_line, "new", "easy", std::string("variant ") + c.variant, "force",
+                          std::string("setboard ") + c.fen, "post", "sd 6", "go"});
         std::string got = engine.wait_for(std::string(c.first_line) == "xboard" ? "\nmove " : "\nUsed time", kLongWaitMs);
+        got += engine.sync();   // a move the proof search chose has its line after the search
         // The last thinking line: the search ends its deepening once it has seen the mate.
         std::string deepest;
         std::istringstream lines(got);

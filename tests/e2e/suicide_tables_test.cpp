@@ -179,8 +179,9 @@ TEST(SuicideTables, GiveawaySearchesWithItsOwnTablesOnly) {
         const size_t line = got.find("\n 3 ");   // the first thinking line of depth 3
         ASSERT_NE(line, std::string::npos) << c.name << "\n" << got;
         ASSERT_EQ(std::sscanf(got.c_str() + line + 1, "%d %d", &depth, &score), 2) << got;
-        if (c.lost_by_table) EXPECT_EQ(score, -999997) << c.name << "\n" << got;
-        else EXPECT_GT(score, -999000) << c.name << "\n" << got;
+        // A loss the table names is shown on the protocol's mate scale, beyond -100000.
+        if (c.lost_by_table) EXPECT_LE(score, -100000) << c.name << "\n" << got;
+        else EXPECT_GT(score, -100000) << c.name << "\n" << got;
         engine.send("quit");
         engine.wait_exit();
         fs::remove_all(dir);

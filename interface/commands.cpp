@@ -109,6 +109,7 @@ void handle_command(char* line) {
         std::printf("\ntellics set f5 1=1\n");
         return;
     }
+    if (exact(line, "uci")) return begin_uci();
     if (exact(line, "nodes")) return print_nodes_line();
     if (exact(line, "nps")) return print_nps_line(last_search_nodes, last_search_millis);
     if (exact(line, "post")) {

@@ -26,6 +26,28 @@ long millis_between(const ClockReading& now, const ClockReading& start) {
 
 namespace {
 
+// Mate scores count plies from the root; the info form counts moves, negative when mated.
+void print_info_score(FILE* out, int score) {
+    if (score > MATE_BOUND || score < -MATE_BOUND) {
+        int plies = WIN_SCORE - (score > 0 ? score : -score) - 1;
+        int moves = (plies + 1) / 2;
+        std::fprintf(out, "score mate %d", score > 0 ? moves : -moves);
+    } else {
+        std::fprintf(out, "score cp %d", score);
+    }
+}
+
+// The info form's numbers, up to the moves: depth, seldepth, score (with its bound), time,
+// nodes and rate.
+void print_info_header(FILE* out, int score, const char* bound) {
+    long millis = millis_between(read_clock(), search_start);
+    long rate = millis > 0 ? static_cast<long>(nodes * 1000.0 / millis) : 0;
+    int sel = seldepth_reached > iteration_depth ? seldepth_reached : iteration_depth;
+    std::fprintf(out, "info depth %d seldepth %d ", iteration_depth, sel);
+    print_info_score(out, score);
+    std::fprintf(out, "%s time %ld nodes %ld nps %ld", bound, millis, static_cast<long>(nodes), rate);
+}
+
 void print_header(int score) {
     std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(score),
                 static_cast<long>(centis_between(read_clock(), search_start)), static_cast<long>(nodes));
@@ -116,6 +138,15 @@ void take_back_pv(int made) {
 }
 
 void print_one_move_line(int score, const Move& move, const char* mark) {
+    if (thinking_as_info) {
+        // A fail high is a lower bound on the move's score, a fail low an upper one.
+        char text[8];
+        move_to_coord(text, move);
+        FILE* out = thinking_stream();
+        print_info_header(out, score, mark[1] == '?' ? " upperbound" : " lowerbound");
+        std::fprintf(out, " pv %s\n", text);
+        return;
+    }
     print_header(score);
     Move root[1] = {move};
     char san[16];
@@ -143,7 +174,46 @@ void extend_pv_from_table(int count, char* text) {
     table_move_then(count - 1, text);
 }
 
+void pv_coordinates(char* buffer, int size) {
+    buffer[0] = '\0';
+    Move root[1] = {pv[1][1]};
+    bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
+    if (root_taken_back) unmake_move(root, 0);
+    int made = 0;
+    char text[8];
+    for (int column = 1; column < pv_length[1] && ply < MAX_PLY - 10; ++column) {
+        const Move& m = pv[1][column];
+        if (is_null_move(m)) break;
+        move_to_coord(text, m);
+        if (!append(buffer, size, made ? " " : "", text)) break;
+        make_move(pv[1], column);
+        ++made;
+    }
+    // The table's moves go on from where the line ends, as the thinking lines show them.
+    static Move list[6][MOVE_LIST_SIZE];
+    int index[6], table_made = 0;
+    while (table_made < 6 && ply < MAX_PLY - 2) {
+        char san[16];
+        index[table_made] = make_table_move(list[table_made], san);
+        if (index[table_made] < 0) break;
+        move_to_coord(text, list[table_made][index[table_made]]);
+        ++table_made;
+        if (!append(buffer, size, made + table_made > 1 ? " " : "", text)) break;
+    }
+    for (int k = table_made - 1; k >= 0; --k) unmake_move(list[k], index[k]);
+    take_back_pv(made);
+    if (root_taken_back) make_move(root, 0);
+}
+
 void print_pv_line(int score) {
+    if (thinking_as_info) {
+        char text[PV_TEXT_SIZE * 2];
+        pv_coordinates(text, sizeof text);
+        FILE* out = thinking_stream();
+        print_info_header(out, score, "");
+        std::fprintf(out, " pv %s\n", text);
+        return;
+    }
     print_header(score);
     Move root[1] = {pv[1][1]};
     bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
@@ -171,7 +241,37 @@ void print_fail_high(int score, const Move& move) { print_one_move_line(score, m
 void print_fail_high_confirmed(int score, const Move& move) { print_one_move_line(score, move, "!!"); }
 void print_fail_low(int score, const Move& move) { print_one_move_line(score, move, "??"); }
 
+namespace {
+
+// A face that speaks in whole lines: the lines it named are answered or obeyed here, any other
+// line stops the search and is left whole for the face to read.
+int poll_whole_line() {
+    if (!input_ready()) return 0;
+    static char line[INPUT_LINE_SIZE * 64];
+    if (read_input_line(line, sizeof line) < 0) return 1;
+    for (int k = 0; k < poll_line_count; ++k) {
+        const PollLine& p = poll_lines[k];
+        if (std::strcmp(line, p.text) != 0) continue;
+        switch (p.action) {
+            case POLL_REPLY:
+                std::fprintf(thinking_stream(), "%s\n", p.reply);
+                return 0;
+            case POLL_CLOCK_STARTS:
+                if (clock_waits) start_move_clock();
+                return 0;
+            default:
+                poll_stopped = 1;
+                return 1;
+        }
+    }
+    input_unread_line(line);
+    return 1;
+}
+
+}  // namespace
+
 int poll_input() {
+    if (poll_lines) return poll_whole_line();
     // At the console the engine's own search runs undisturbed; an analysis, which has no
     // time limit, still stops for a typed line so that it can be left.
     if (xboard_mode == 0 && !(pondering && analyze_mode)) return 0;

@@ -175,7 +175,7 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
               "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n"
               "feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n"
               "feature myname=\"Tavik 11.2.Quendral\"\n"
-              "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n"
+              "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers,antichess\"\n"
               "feature colors=1 ics=0 name=0 pause=0 done=1\n"
               "Interface does not support a required feature...expect trouble.\n"
               "tellics set 1 Tavik 11.2.Quendral (2011)\n"

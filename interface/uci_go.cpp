@@ -151,8 +151,10 @@ Move mate_search(long moves) {
     if (root_score > 999900 && !is_null_move(m)) {
         char text[8];
         move_to_coord(text, m);
-        uci_print("info depth %d score mate %d nodes %ld pv %s\n", depth, (WIN_SCORE - root_score + 1) / 2,
-                  static_cast<long>(nodes), text);
+        const long millis = millis_between(read_clock(), search_start);
+        const long rate = millis > 0 ? static_cast<long>(nodes * 1000.0 / millis) : 0;
+        uci_print("info depth %d seldepth %d score mate %d time %ld nodes %ld nps %ld pv %s\n", depth, depth,
+                  (WIN_SCORE - root_score + 1) / 2, millis, static_cast<long>(nodes), rate, text);
         return m;
     }
     if (poll_stopped) return m;

@@ -79,7 +79,8 @@ bool read_placement(const char* text, FenText* f) {
             board_part[out++] = c;
             continue;
         }
-        if (c >= '1' && c <= '8') {
+        if (c == '0') return fail("\"0\" is no count of squares%s");
+        if (c >= '1' && c <= '9') {
             file += c - '0';
             if (file > 8) return fail("a rank of more than 8 squares%s");
             board_part[out++] = c;

@@ -214,6 +214,8 @@ void begin_uci() {
         }
         line_out = protocol_out;
         uci_watch_search(false);
+        // The console's prompt is still open on its line; the handshake starts a line of its own.
+        std::fprintf(protocol_out, "\n");
     }
     handshake();
 }

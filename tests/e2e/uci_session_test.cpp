@@ -22,7 +22,9 @@ struct UciEngine {
     std::string handshake;
     explicit UciEngine(e2e::fs::path dir = {}) : engine(dir) {
         engine.send("uci");
-        engine.wait_for("Tavik: ");   // the console's prompt, before the first line is read
+        // The console's prompt comes before the first line is read; the handshake starts a line.
+        engine.wait_for("Tavik: ");
+        EXPECT_EQ(engine.wait_for("\n"), "\n");
         handshake = engine.wait_for("uciok\n");
     }
     // The whole next line that starts with `prefix`, without its line end.

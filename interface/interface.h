@@ -94,6 +94,7 @@ bool uci_select_variant(const char* name);   // false for a name UCI_Variant doe
 void uci_position(const char* args);
 void uci_go(char* args);
 void uci_watch_search(bool ponder);     // the lines a running search answers: isready, stop, ponderhit
+void uci_end();                         // back to the console's output and polling (for the fuzz sessions)
 
 // ---- Command set: handles one line that is not a move.
 void handle_command(char* line);

@@ -17,6 +17,7 @@ namespace tavik {
 namespace {
 
 FILE* protocol_out = nullptr;   // the real standard output, for the protocol's own lines
+FILE* info_stream = nullptr;    // standard output while UCI is spoken: the rest as info strings
 
 // ---- Every other line of output becomes an info string.
 char pending[INPUT_LINE_SIZE * 4];
@@ -206,18 +207,30 @@ void begin_uci() {
         // The protocol's lines keep the real output; the engine's own messages go through a
         // stream that turns each of its lines into an info string.
         protocol_out = stdout;
-        static cookie_io_functions_t info_functions = {nullptr, write_as_info, nullptr, nullptr};
-        FILE* info = fopencookie(nullptr, "w", info_functions);
-        if (info) {
-            std::setvbuf(info, nullptr, _IONBF, 0);
-            stdout = info;
+        if (!info_stream) {
+            static cookie_io_functions_t info_functions = {nullptr, write_as_info, nullptr, nullptr};
+            info_stream = fopencookie(nullptr, "w", info_functions);
+            if (info_stream) std::setvbuf(info_stream, nullptr, _IONBF, 0);
         }
+        if (info_stream) stdout = info_stream;
         line_out = protocol_out;
         uci_watch_search(false);
         // The console's prompt is still open on its line; the handshake starts a line of its own.
         std::fprintf(protocol_out, "\n");
     }
     handshake();
+}
+
+void uci_end() {
+    if (!uci_mode) return;
+    std::fflush(stdout);
+    pending_length = 0;
+    stdout = protocol_out;
+    uci_mode = 0;
+    line_out = nullptr;
+    poll_lines = nullptr;
+    poll_line_count = 0;
+    thinking_as_info = 0;
 }
 
 void uci_turn() {

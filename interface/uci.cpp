@@ -1,6 +1,8 @@
 // The UCI face of the main loop: its handshake, its options and the lines it obeys. Under UCI
 // standard output carries only the protocol's lines; every other message the engine prints
 // reaches the GUI as an info string.
+#include <strings.h>
+
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -44,85 +46,63 @@ ssize_t write_as_info(void*, const char* data, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-// ---- Options.
-int hash_megabytes() {
-    const double bytes = static_cast<double>(tt_size) * (2 * sizeof(TTEntry) + sizeof(QHashEntry));
-    const int mb = static_cast<int>(bytes / (1024 * 1024) + 0.5);
-    return mb < 1 ? 1 : mb;
-}
-
-// Tables are reallocated only between searches, and a size the machine refuses keeps the old one.
-void set_hash(int megabytes) {
-    if (megabytes == hash_megabytes()) return;
-    const int old_size = tt_size;
-    const double entries = static_cast<double>(megabytes) * 1024 * 1024 / (2 * sizeof(TTEntry) + sizeof(QHashEntry));
-    tt_size = static_cast<int>(entries);
-    if (!tt_alloc()) {
-        std::printf("Hash %d MB cannot be allocated; the tables keep %d entries\n", megabytes, old_size);
-        tt_size = old_size;
-        if (!tt_alloc()) end_program(1);
-    }
-    tt_clear();
-}
-
-enum OptionType { CHECK, SPIN, COMBO, BUTTON };
-struct UciOption {
-    const char* name;
-    OptionType type;
-    int min, max;            // spin bounds
-    const char* choices;     // combo: the values, blank-separated
+// ---- Options: the rows of the engine's table, then what only this face offers.
+// UCI_Variant's values, as UCI variant GUIs name them, and the variant command each stands for.
+struct VariantName {
+    const char* uci;
+    const char* command;
+};
+constexpr VariantName kVariantNames[] = {
+    {"chess", "variant normal"},   {"crazyhouse", "variant crazyhouse"}, {"bughouse", "variant bughouse"},
+    {"suicide", "variant suicide"}, {"giveaway", "variant giveaway"},    {"losers", "variant losers"},
+    {"antichess", "variant antichess"},
 };
 
-constexpr int HASH_MAX_MB = 4096;
-const UciOption kOptions[] = {
-    {"Hash", SPIN, 1, HASH_MAX_MB, nullptr},
-    {"Clear Hash", BUTTON, 0, 0, nullptr},
-    {"Ponder", CHECK, 0, 0, nullptr},
-    {"OwnBook", CHECK, 0, 0, nullptr},
-    {"UCI_Variant", COMBO, 0, 0, "chess crazyhouse bughouse suicide giveaway losers antichess"},
-};
-
-// The value an option starts with, as the handshake shows it.
-void default_text(const UciOption& o, char* out, size_t size) {
-    if (!std::strcmp(o.name, "Hash")) std::snprintf(out, size, "%d", hash_megabytes());
-    else if (!std::strcmp(o.name, "Ponder")) std::snprintf(out, size, "%s", ponder_enabled ? "true" : "false");
-    else if (!std::strcmp(o.name, "OwnBook")) std::snprintf(out, size, "%s", uci_own_book ? "true" : "false");
-    else if (!std::strcmp(o.name, "UCI_Variant")) std::snprintf(out, size, "%s", uci_variant_name);
-    else out[0] = '\0';
-}
-
-void print_option(const UciOption& o) {
-    char value[64];
-    default_text(o, value, sizeof value);
-    switch (o.type) {
-        case CHECK: std::fprintf(protocol_out, "option name %s type check default %s\n", o.name, value); break;
-        case SPIN:
-            std::fprintf(protocol_out, "option name %s type spin default %s min %d max %d\n", o.name, value, o.min, o.max);
-            break;
-        case BUTTON: std::fprintf(protocol_out, "option name %s type button\n", o.name); break;
-        case COMBO: {
-            std::fprintf(protocol_out, "option name %s type combo default %s", o.name, value);
-            char choices[256];
-            std::snprintf(choices, sizeof choices, "%s", o.choices);
-            for (char* v = std::strtok(choices, " "); v; v = std::strtok(nullptr, " "))
-                std::fprintf(protocol_out, " var %s", v);
-            std::fprintf(protocol_out, "\n");
-            break;
-        }
+void print_table_option(const EngineOption& o) {
+    const int now = engine_option_now(o);
+    if (o.type == OPTION_CHECK) {
+        std::fprintf(protocol_out, "option name %s type check default %s\n", o.name, now ? "true" : "false");
+    } else if (o.type == OPTION_SPIN) {
+        std::fprintf(protocol_out, "option name %s type spin default %d min %d max %d\n", o.name, now, o.min, o.max);
+    } else {
+        std::fprintf(protocol_out, "option name %s type combo default %s", o.name, o.choices ? o.choices[now] : "");
+        for (int c = 0; o.choices && o.choices[c]; ++c) std::fprintf(protocol_out, " var %s", o.choices[c]);
+        std::fprintf(protocol_out, "\n");
     }
 }
 
-bool same_words(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
+void print_options() {
+    for (int k = 0; k < engine_option_count; ++k) print_table_option(engine_options[k]);
+    std::fprintf(protocol_out, "option name Clear Hash type button\n");
+    std::fprintf(protocol_out, "option name Ponder type check default %s\n", ponder_enabled ? "true" : "false");
+    std::fprintf(protocol_out, "option name OwnBook type check default %s\n", uci_own_book ? "true" : "false");
+    std::fprintf(protocol_out, "option name UCI_Variant type combo default %s", uci_variant_name);
+    for (const auto& v : kVariantNames) std::fprintf(protocol_out, " var %s", v.uci);
+    std::fprintf(protocol_out, "\n");
 }
 
 bool read_check(const char* value, int* out) {
-    if (same_words(value, "true")) *out = 1;
-    else if (same_words(value, "false")) *out = 0;
+    if (strcasecmp(value, "true") == 0) *out = 1;
+    else if (strcasecmp(value, "false") == 0) *out = 0;
     else return false;
     return true;
+}
+
+void refuse_option(const char* name, int status, const EngineOption* o, const char* value) {
+    switch (status) {
+        case OPTION_OUT_OF_RANGE:
+            std::printf("Option %s refused: it takes %d to %d, not %s\n", name, o->min, o->max, value);
+            break;
+        case OPTION_TOO_MUCH_MEMORY:
+            std::printf("Option %s refused: the tables would pass half of this machine's memory\n", name);
+            break;
+        case OPTION_NO_MEMORY:
+            std::printf("Option %s refused: out of memory, the table keeps its size\n", name);
+            break;
+        default:
+            std::printf("Option %s refused: %s is none of its values\n", name, value);
+            break;
+    }
 }
 
 // setoption name NAME [value VALUE]: names may hold blanks and are matched without case.
@@ -144,51 +124,51 @@ void set_option(char* args) {
     for (char* end = name + std::strlen(name); end > name && end[-1] == ' ';) *--end = '\0';
     while (*value == ' ') ++value;
 
-    const UciOption* option = nullptr;
-    for (const auto& o : kOptions)
-        if (same_words(name, o.name)) option = &o;
-    if (!option) {
-        std::printf("No such option: %s\n", name);
-        return;
-    }
-    if (option->type == SPIN) {
-        char* end = nullptr;
-        long v = std::strtol(value, &end, 10);
-        if (end == value || *end != '\0' || v < option->min || v > option->max) {
-            std::printf("%s must be a whole number from %d to %d: %s\n", option->name, option->min, option->max, value);
-            return;
-        }
-        set_hash(static_cast<int>(v));
-        return;
-    }
-    if (option->type == BUTTON) {
+    int on = 0;
+    if (strcasecmp(name, "Clear Hash") == 0) {
         tt_clear();
         ecache_clear();
-        return;
+    } else if (strcasecmp(name, "Ponder") == 0 || strcasecmp(name, "OwnBook") == 0) {
+        if (!read_check(value, &on)) return refuse_option(name, OPTION_NOT_A_VALUE, nullptr, value);
+        (strcasecmp(name, "Ponder") == 0 ? ponder_enabled : uci_own_book) = on;
+    } else if (strcasecmp(name, "UCI_Variant") == 0) {
+        if (!uci_select_variant(value)) refuse_option(name, OPTION_NOT_A_VALUE, nullptr, value);
+    } else if (const EngineOption* option = find_engine_option(name)) {
+        const int status = set_engine_option(*option, value);
+        if (status != OPTION_DONE) refuse_option(option->name, status, option, value);
+    } else {
+        std::printf("No such option: %s\n", name);
     }
-    if (option->type == CHECK) {
-        int on = 0;
-        if (!read_check(value, &on)) {
-            std::printf("%s must be true or false: %s\n", option->name, value);
-            return;
-        }
-        if (!std::strcmp(option->name, "Ponder")) ponder_enabled = on;
-        else uci_own_book = on;
-        return;
-    }
-    if (!uci_select_variant(value)) std::printf("UCI_Variant has no value %s\n", value);
 }
 
 void handshake() {
     std::fprintf(protocol_out, "id name %s %s\n", ENGINE_NAME, ENGINE_VERSION);
     std::fprintf(protocol_out, "id author the %s authors\n", ENGINE_NAME);
-    for (const auto& o : kOptions) print_option(o);
+    print_options();
     std::fprintf(protocol_out, "uciok\n");
 }
 
 char uci_line[UCI_LINE_SIZE];
 
 }  // namespace
+
+bool uci_select_variant(const char* name) {
+    for (const auto& v : kVariantNames) {
+        if (strcasecmp(name, v.uci) != 0) continue;
+        std::snprintf(uci_variant_name, sizeof uci_variant_name, "%s", v.uci);
+        set_variant_from_line(v.command);
+        uci_position("startpos");
+        return true;
+    }
+    return false;
+}
+
+void uci_new_game() {
+    new_game();
+    char name[sizeof uci_variant_name];
+    std::snprintf(name, sizeof name, "%s", uci_variant_name);
+    uci_select_variant(name);
+}
 
 void uci_print(const char* format, ...) {
     va_list args;

@@ -250,31 +250,4 @@ void uci_position(const char* args) {
     }
 }
 
-bool uci_select_variant(const char* name) {
-    struct Name { const char* uci; const char* command; };
-    static constexpr Name kNames[] = {
-        {"chess", "variant normal"},   {"crazyhouse", "variant crazyhouse"}, {"bughouse", "variant bughouse"},
-        {"suicide", "variant suicide"}, {"giveaway", "variant giveaway"},    {"losers", "variant losers"},
-        {"antichess", "variant antichess"},
-    };
-    for (const auto& n : kNames) {
-        bool same = std::strlen(name) == std::strlen(n.uci);
-        for (size_t i = 0; same && name[i]; ++i) same = std::tolower(static_cast<unsigned char>(name[i])) == n.uci[i];
-        if (!same) continue;
-        std::snprintf(uci_variant_name, sizeof uci_variant_name, "%s", n.uci);
-        set_variant_from_line(n.command);
-        std::snprintf(last_good, sizeof last_good, "startpos");
-        set_up(last_good);
-        return true;
-    }
-    return false;
-}
-
-void uci_new_game() {
-    new_game();
-    char name[sizeof uci_variant_name];
-    std::snprintf(name, sizeof name, "%s", uci_variant_name);
-    uci_select_variant(name);
-}
-
 }  // namespace tavik

@@ -97,7 +97,11 @@ TEST(UciSession, HandshakeNamesTheEngineItsOptionsAndEndsWithUciok) {
         "id author the Tavik authors\n";
     EXPECT_EQ(uci.handshake.find(expected), 0u) << uci.handshake;
     for (const char* option : {
-             "option name Hash type spin default ",
+             "option name Hash type spin default 16 min 1 max 4096\n",
+             "option name Eval Cache type spin default 2 min 1 max 1024\n",
+             "option name Proof Pool type spin default 8 min 1 max 4095\n",
+             "option name Book Learning type check default false\n",
+             "option name Razoring type check default true\n",
              "option name Clear Hash type button\n",
              "option name Ponder type check default true\n",
              "option name OwnBook type check default true\n",
@@ -339,11 +343,12 @@ TEST(UciSession, OptionsAreSetByNameAndBadValuesRefused) {
         const char* answer;
     } kCases[] = {
         {"setoption name Hash value 2", "info string Allocated 2*"},
-        {"setoption name hash value 0", "info string Hash must be a whole number from 1 to 4096: 0"},
-        {"setoption name Hash value lots", "info string Hash must be a whole number from 1 to 4096: lots"},
-        {"setoption name Ponder value maybe", "info string Ponder must be true or false: maybe"},
-        {"setoption name UCI_Variant value atomic", "info string UCI_Variant has no value atomic"},
-        {"setoption name Style value strong", "info string No such option: Style"},
+        {"setoption name hash value 0", "info string Option Hash refused: it takes 1 to 4096, not 0"},
+        {"setoption name Hash value lots", "info string Option Hash refused: lots is none of its values"},
+        {"setoption name Proof Pool value 5000", "info string Option Proof Pool refused: it takes 1 to 4095, not 5000"},
+        {"setoption name Ponder value maybe", "info string Option Ponder refused: maybe is none of its values"},
+        {"setoption name UCI_Variant value atomic", "info string Option UCI_Variant refused: atomic is none of its values"},
+        {"setoption name Contempt value 20", "info string No such option: Contempt"},
         {"setoption value 3", "info string setoption needs a name"},
         {"frobnicate", "info string Unknown command: frobnicate"},
     };
@@ -358,6 +363,10 @@ TEST(UciSession, OptionsAreSetByNameAndBadValuesRefused) {
     ASSERT_TRUE(std::regex_search(all, m, std::regex("info string Allocated 2\\*([0-9]+) hash entries"))) << all;
     EXPECT_GT(std::stol(m[1]), 1000);
     EXPECT_LT(std::stol(m[1]), 300000);
+    // A switch of the table takes UCI's true and false.
+    uci.engine.send("setoption name Razoring value false");
+    const std::string switched = uci.sync();
+    EXPECT_EQ(switched.find("refused"), std::string::npos) << switched;
     uci.engine.send("setoption name clear hash");
     uci.engine.send("setoption name UCI_VARIANT value Crazyhouse");
     uci.engine.send("position startpos moves e2e4 d7d5 e4d5 d8d5 P@e4");

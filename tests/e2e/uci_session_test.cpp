@@ -235,6 +235,23 @@ TEST(UciSession, ASearchThatEndsByItselfWaitsForStopOrPonderhit) {
     }
 }
 
+// A position without a move still ends its go with one bestmove, the null move of UCI; quit
+// during a search ends the search with its bestmove, then the program.
+TEST(UciSession, NoMoveAndQuitDuringASearchStillAnswerOnce) {
+    UciEngine uci;
+    uci.engine.send("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");   // stalemate
+    uci.engine.send("go depth 3");
+    EXPECT_EQ(uci.bestmove(), "bestmove 0000");
+    uci.engine.send("position startpos");
+    uci.engine.send("go infinite");
+    uci.engine.wait_for("info depth 3 ", kSearchWaitMs);
+    uci.engine.send("quit");
+    std::string best = uci.bestmove();
+    EXPECT_EQ(uci.engine.wait_exit(), 0);
+    EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), 2) << uci.engine.output();
+    expect_only_protocol_lines(uci.engine.output());
+}
+
 // A position or move that cannot be read is refused with its reason, and the position stays:
 // after e2e4 only Black's moves are legal.
 struct RefusedCase {

@@ -76,14 +76,29 @@ int generate_as_search(Move* list) {
     return gen_count;
 }
 
-// The table's move for the current position, made on the board when it is legal; its SAN
-// goes into `san`. Returns its index in `list`, or -1 with nothing made.
-int make_table_move(Move* list, char* san) {
+// How a line writes its moves: in SAN, table moves in angle brackets (the thinking lines of
+// the console and xboard), or in coordinates alone (the info form), into a text of `size`.
+struct MoveWriting {
+    bool coordinates;
+    int size;
+};
+constexpr MoveWriting SAN_LINE = {false, PV_TEXT_SIZE};
+
+void write_move(char* out, const Move& m, const MoveWriting& w) {
+    if (w.coordinates)
+        move_to_coord(out, m);
+    else
+        move_to_san(out, m);
+}
+
+// The table's move for the current position, made on the board when it is legal; its text
+// goes into `out`. Returns its index in `list`, or -1 with nothing made.
+int make_table_move(Move* list, char* out, const MoveWriting& w) {
     int score = 0, move = 500, threat = 0, try_null = 0;
     if (tt_probe(0, 0, &score, &move, &threat, &try_null) == 4) return -1;
     int count = generate_as_search(list);
     if (move < 0 || move >= count) return -1;
-    move_to_san(san, list[move]);
+    write_move(out, list[move], w);
     make_move(list, move);
     if (!move_was_legal(list, move, 1)) {
         unmake_move(list, move);
@@ -92,16 +107,24 @@ int make_table_move(Move* list, char* san) {
     return move;
 }
 
-// One table move, made, appended as "<SAN> " and followed by extend_pv_from_table (count);
-// then taken back.
-void table_move_then(int count, char* text) {
+void extend_from_table(int count, char* text, const MoveWriting& w);
+
+// One table move, made, appended ("<SAN> " or "e2e4 ") and followed by count - 1 more at the
+// most; then taken back.
+void table_move_then(int count, char* text, const MoveWriting& w) {
     if (ply >= MAX_PLY - 2) return;
     Move list[MOVE_LIST_SIZE];
-    char san[16];
-    int index = make_table_move(list, san);
+    char move[16];
+    int index = make_table_move(list, move, w);
     if (index < 0) return;
-    if (append(text, PV_TEXT_SIZE, "<", san, "> ")) extend_pv_from_table(count, text);
+    const bool room = w.coordinates ? append(text, w.size, move, " ") : append(text, w.size, "<", move, "> ");
+    if (room) extend_from_table(count, text, w);
     unmake_move(list, index);
+}
+
+void extend_from_table(int count, char* text, const MoveWriting& w) {
+    if (count - 1 <= 0) return;
+    table_move_then(count - 1, text, w);
 }
 
 // A principal-variation move stands on the board while the root search prints from inside
@@ -111,19 +134,19 @@ bool looks_made(const Move& m) {
     return m.from ? board[m.from] == EMPTY : board[m.target] != EMPTY;
 }
 
-// Plays row 1 of the principal variation, printing each SAN or writing it into `text` (when
+// Plays row 1 of the principal variation, printing each move or writing it into `text` (when
 // given; `full` tells whether a move found no room there, which ends the walk); returns how
 // many moves were made.
-int play_pv(bool print, char* text, bool* full) {
+int play_pv(bool print, char* text, bool* full, const MoveWriting& w) {
     int made = 0;
-    char san[16];
+    char move[16];
     // The bound keeps room on the undo stack for the table moves that follow.
     for (int column = 1; column < pv_length[1] && ply < MAX_PLY - 10; ++column) {
         const Move& m = pv[1][column];
         if (is_null_move(m)) break;
-        move_to_san(san, m);
-        if (print) std::printf("%s ", san);
-        if (text && !append(text, PV_TEXT_SIZE, san, " ")) {
+        write_move(move, m, w);
+        if (print) std::printf("%s ", move);
+        if (text && !append(text, w.size, move, " ")) {
             *full = true;
             break;
         }
@@ -169,40 +192,21 @@ void print_status_line() {
 
 }  // namespace
 
-void extend_pv_from_table(int count, char* text) {
-    if (count - 1 <= 0) return;
-    table_move_then(count - 1, text);
-}
+void extend_pv_from_table(int count, char* text) { extend_from_table(count, text, SAN_LINE); }
 
 void pv_coordinates(char* buffer, int size) {
     buffer[0] = '\0';
+    const MoveWriting coordinates = {true, size};
     Move root[1] = {pv[1][1]};
     bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
     if (root_taken_back) unmake_move(root, 0);
-    int made = 0;
-    char text[8];
-    for (int column = 1; column < pv_length[1] && ply < MAX_PLY - 10; ++column) {
-        const Move& m = pv[1][column];
-        if (is_null_move(m)) break;
-        move_to_coord(text, m);
-        if (!append(buffer, size, made ? " " : "", text)) break;
-        make_move(pv[1], column);
-        ++made;
-    }
-    // The table's moves go on from where the line ends, as the thinking lines show them.
-    static Move list[6][MOVE_LIST_SIZE];
-    int index[6], table_made = 0;
-    while (table_made < 6 && ply < MAX_PLY - 2) {
-        char san[16];
-        index[table_made] = make_table_move(list[table_made], san);
-        if (index[table_made] < 0) break;
-        move_to_coord(text, list[table_made][index[table_made]]);
-        ++table_made;
-        if (!append(buffer, size, made + table_made > 1 ? " " : "", text)) break;
-    }
-    for (int k = table_made - 1; k >= 0; --k) unmake_move(list[k], index[k]);
+    bool full = false;
+    int made = play_pv(false, buffer, &full, coordinates);
+    if (!full) table_move_then(6, buffer, coordinates);
     take_back_pv(made);
     if (root_taken_back) make_move(root, 0);
+    size_t n = std::strlen(buffer);
+    if (n > 0 && buffer[n - 1] == ' ') buffer[n - 1] = '\0';
 }
 
 void print_pv_line(int score) {
@@ -219,9 +223,9 @@ void print_pv_line(int score) {
     bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
     if (root_taken_back) unmake_move(root, 0);
 
-    int made = play_pv(true, nullptr, nullptr);
+    int made = play_pv(true, nullptr, nullptr, SAN_LINE);
     char text[PV_TEXT_SIZE] = "";
-    table_move_then(6, text);
+    table_move_then(6, text, SAN_LINE);
     std::printf("%s", text);
     take_back_pv(made);
 
@@ -232,8 +236,8 @@ void print_pv_line(int score) {
 void build_pv_text(char* buffer) {
     buffer[0] = '\0';
     bool full = false;
-    int made = play_pv(false, buffer, &full);
-    if (!full) table_move_then(6, buffer);
+    int made = play_pv(false, buffer, &full, SAN_LINE);
+    if (!full) table_move_then(6, buffer, SAN_LINE);
     take_back_pv(made);
 }
 

@@ -169,21 +169,20 @@ void uci_move_text(char* text, const Move& m) {
     if (text[1] == '@' && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
 }
 
-// The move after `best` in the principal variation (or the table's), when it is legal there.
+// The reply to `best` in the principal variation, when the variation starts with it and the
+// reply is legal after it: a variation of an earlier search (a book or proved move leaves
+// the last one in place) is checked move by move, never played blind.
 bool ponder_move(const Move& best, char* out) {
-    char line[PV_TEXT_SIZE * 2];
-    pv_coordinates(line, sizeof line);
-    char first[8];
-    move_to_coord(first, best);
-    size_t n = std::strlen(first);
-    if (std::strncmp(line, first, n) != 0 || line[n] != ' ') return false;
-    char second[16];
-    if (std::sscanf(line + n + 1, "%15s", second) != 1) return false;
+    const Move& first = pv[1][1];
+    if (pv_length[1] < 3 || first.from != best.from || first.target != best.target || first.promoted != best.promoted)
+        return false;
+    char reply_text[8];
+    move_to_coord(reply_text, pv[1][2]);
     Move played[1] = {best};
     ply = 0;
     make_move(played, 0);
     Move reply;
-    const bool legal = parse_user_move(second, &reply);
+    const bool legal = parse_user_move(reply_text, &reply);
     unmake_move(played, 0);
     if (legal) uci_move_text(out, reply);
     return legal;

@@ -198,7 +198,8 @@ void pv_coordinates(char* buffer, int size) {
     buffer[0] = '\0';
     const MoveWriting coordinates = {true, size};
     Move root[1] = {pv[1][1]};
-    bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
+    // Only inside its move (ply 2) may the root search's root move stand on the board.
+    bool root_taken_back = ply >= 2 && pv_length[1] > 1 && looks_made(root[0]);
     if (root_taken_back) unmake_move(root, 0);
     bool full = false;
     int made = play_pv(false, buffer, &full, coordinates);
@@ -252,7 +253,13 @@ namespace {
 int poll_whole_line() {
     if (!input_ready()) return 0;
     static char line[INPUT_LINE_SIZE * 64];
-    if (read_input_line(line, sizeof line) < 0) return 1;
+    const int length = read_input_line(line, sizeof line);
+    if (length < 0) return 1;
+    // A line cut short here would be read later as if it were whole.
+    if (length >= static_cast<int>(sizeof line)) {
+        std::printf("Ignored a line of %d characters; at most %d are read\n", length, static_cast<int>(sizeof line) - 1);
+        return 0;
+    }
     for (int k = 0; k < poll_line_count; ++k) {
         const PollLine& p = poll_lines[k];
         if (std::strcmp(line, p.text) != 0) continue;

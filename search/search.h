@@ -118,7 +118,8 @@ void print_fail_high_confirmed(int score, const Move& move);
 void print_fail_low(int score, const Move& move);
 void build_pv_text(char* buffer);     // PV_TEXT_SIZE characters
 // Row 1 of the principal variation and its table continuation as coordinate moves separated by
-// blanks, for the root position (the root move taken back first when it stands on the board).
+// blanks, for the root position (the root move taken back first when it stands on the board);
+// called by the search while it runs, when the variation belongs to the position.
 void pv_coordinates(char* buffer, int size);
 void extend_pv_from_table(int count, char* text);
 int poll_input();                     // 1 when the search should stop

@@ -3,15 +3,12 @@
 // reaches the GUI as an info string.
 #include <strings.h>
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "eval/eval.h"
 #include "interface/interface.h"
-#include "proof/proof.h"
 #include "search/search.h"
 
 namespace tavik {
@@ -46,7 +43,6 @@ ssize_t write_as_info(void*, const char* data, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
-// ---- Options: the rows of the engine's table, then what only this face offers.
 // UCI_Variant's values, as UCI variant GUIs name them, and the variant command each stands for.
 struct VariantName {
     const char* uci;
@@ -58,6 +54,7 @@ constexpr VariantName kVariantNames[] = {
     {"antichess", "variant antichess"},
 };
 
+// ---- Options: the rows of the engine's table, then what only this face offers.
 void print_table_option(const EngineOption& o) {
     const int now = engine_option_now(o);
     if (o.type == OPTION_CHECK) {
@@ -147,8 +144,28 @@ void handshake() {
     print_options();
     std::fprintf(protocol_out, "uciok\n");
 }
-
 char uci_line[UCI_LINE_SIZE];
+
+void quit_session(char*) { end_program(0); }
+void answer_uci(char*) { handshake(); }
+void answer_isready(char*) { uci_print("readyok\n"); }
+void start_uci_game(char*) { uci_new_game(); }
+void set_up_position(char* args) { uci_position(args); }
+void search_position(char* args) { uci_go(args); }
+void ignore_line(char*) {}
+
+// The lines of UCI by their first word. Outside a search stop and ponderhit have nothing to
+// end; debug and register need no answer.
+struct UciLine {
+    const char* word;
+    void (*run)(char* args);
+};
+constexpr UciLine kUciLines[] = {
+    {"quit", quit_session},       {"uci", answer_uci},           {"isready", answer_isready},
+    {"ucinewgame", start_uci_game}, {"setoption", set_option},   {"position", set_up_position},
+    {"go", search_position},      {"stop", ignore_line},         {"ponderhit", ignore_line},
+    {"debug", ignore_line},       {"register", ignore_line},     {"", ignore_line},
+};
 
 }  // namespace
 
@@ -227,17 +244,8 @@ void uci_turn() {
     if (*args) *args++ = '\0';
     while (*args == ' ' || *args == '\t') ++args;
 
-    if (!std::strcmp(line, "quit")) end_program(0);
-    if (!std::strcmp(line, "uci")) return handshake();
-    if (!std::strcmp(line, "isready")) return uci_print("readyok\n");
-    if (!std::strcmp(line, "ucinewgame")) return uci_new_game();
-    if (!std::strcmp(line, "setoption")) return set_option(args);
-    if (!std::strcmp(line, "position")) return uci_position(args);
-    if (!std::strcmp(line, "go")) return uci_go(args);
-    // Outside a search these have nothing to stop; debug and register need no answer.
-    if (!std::strcmp(line, "stop") || !std::strcmp(line, "ponderhit") || !std::strcmp(line, "debug") ||
-        !std::strcmp(line, "register") || line[0] == '\0')
-        return;
+    for (const auto& l : kUciLines)
+        if (!std::strcmp(line, l.word)) return l.run(args);
     std::printf("Unknown command: %s\n", line);
 }
 

@@ -224,3 +224,67 @@ TEST(Deepening, FirstMoveFailLowOutlivesALaterFailHigh) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search whose clock waits has no limit; once the clock starts it has the budget of a move
+// that begins then, on top of the time it has already had.
+TEST(WaitingClock, HasNoLimitUntilTheClockStarts) {
+    search_test::setup(NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    moves_per_tc = 0;
+    base_minutes = 0;
+    base_seconds = 30;
+    increment = 0;
+    time_left = opp_time = 3000;
+    clock_waits = 1;
+    max_depth = 3;
+    testing::internal::CaptureStdout();
+    find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Time for move : 2000000000\n"), std::string::npos) << printed;
+
+    search_start = read_clock();
+    search_start.seconds -= 2;   // the search has run two seconds
+    start_move_clock();
+    EXPECT_EQ(clock_waits, 0);
+    EXPECT_GE(time_budget, 200 + 3000 / 20);
+    EXPECT_LE(time_budget, 201 + 3000 / 20);
+    max_depth = 40;
+    moves_per_tc = 40;
+    base_minutes = 5;
+    base_seconds = 0;
+    time_left = opp_time = 30000;
+}
+
+// The root searches only the moves it is given; the others are not even counted as legal.
+TEST(RootMoves, OnlyTheGivenOnesAreSearched) {
+    search_test::setup(NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    ASSERT_TRUE(parse_user_move("a2a3", &root_only[0]));
+    ASSERT_TRUE(parse_user_move("h2h4", &root_only[1]));
+    root_only_count = 2;
+    max_depth = 4;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    testing::internal::GetCapturedStdout();
+    root_only_count = 0;
+    max_depth = 40;
+    EXPECT_EQ(legal_root_moves, 2);
+    EXPECT_TRUE((m.from == A2 && m.target == A2 + 12) || (m.from == H2 && m.target == H2 + 24)) << m.from << " " << m.target;
+}
+
+// A node limit ends the deepening within one check interval of the limit, after depth 1.
+TEST(NodeLimit, StopsTheSearchNearTheLimit) {
+    search_test::setup(NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    clock_waits = 1;
+    node_limit = 20000;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    testing::internal::GetCapturedStdout();
+    clock_waits = 0;
+    node_limit = 0;
+    EXPECT_FALSE(is_null_move(m));
+    EXPECT_GE(nodes, 20000);
+    EXPECT_LE(nodes, 20000 + 8192);
+}
+
+}  // namespace

@@ -220,6 +220,7 @@ void uci_go(char* args) {
     uci_watch_search(g.ponder);
     poll_stopped = 0;
     game_result = RESULT_NONE;
+    accepted_move = Move{};   // the mate search leaves the last search's move, of another position
 
     Move best = g.mate > 0 ? mate_search(g.mate) : timed_search();
     if (is_null_move(best)) best = accepted_move;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 #include "interface/interface.h"
 #include "search/search.h"
@@ -31,26 +32,11 @@ struct GoLimits {
 };
 
 // The time control in force before the go, given back after it: a go's clock is its own.
-struct SavedControl {
-    long moves_per_tc, base_minutes, base_seconds, increment, time_left, opp_time;
-    int fixed_time, time_bank, max_depth;
-};
-
-SavedControl save_control() {
-    return {moves_per_tc, base_minutes, base_seconds, increment, time_left, opp_time, fixed_time, time_bank, max_depth};
+auto time_control() {
+    return std::tie(moves_per_tc, base_minutes, base_seconds, increment, time_left, opp_time, fixed_time, time_bank,
+                    max_depth);
 }
-
-void restore_control(const SavedControl& c) {
-    moves_per_tc = c.moves_per_tc;
-    base_minutes = c.base_minutes;
-    base_seconds = c.base_seconds;
-    increment = c.increment;
-    time_left = c.time_left;
-    opp_time = c.opp_time;
-    fixed_time = c.fixed_time;
-    time_bank = c.time_bank;
-    max_depth = c.max_depth;
-}
+using SavedControl = std::tuple<long, long, long, long, long, long, int, int, int>;
 
 struct NumberWord {
     const char* word;
@@ -214,7 +200,7 @@ void uci_watch_search(bool ponder) {
 }
 
 void uci_go(char* args) {
-    const SavedControl saved = save_control();
+    const SavedControl saved = time_control();
     const GoLimits g = read_limits(args);
     apply_limits(g);
     uci_watch_search(g.ponder);
@@ -241,7 +227,7 @@ void uci_go(char* args) {
             uci_print("bestmove %s\n", text);
     }
 
-    restore_control(saved);
+    time_control() = saved;
     node_limit = 0;
     clock_waits = 0;
     root_only_count = 0;

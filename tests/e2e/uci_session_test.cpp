@@ -174,6 +174,20 @@ TEST(UciSession, EveryGoFormEndsInOneLegalBestmove) {
     }
 }
 
+// A go's clock is its own: a bare go afterwards searches under the time control in force
+// before it (level 40 5 0 by default: 650 centiseconds a move).
+TEST(UciSession, ABareGoKeepsTheTimeControlInForce) {
+    UciEngine uci;
+    uci.engine.send("position startpos moves e2e4 e7e5");
+    uci.engine.send("go wtime 1000 btime 1000 movestogo 5 movetime 100 depth 2");
+    uci.bestmove();
+    uci.engine.send("go");
+    std::string search = uci.engine.wait_for("info string Time for move : ", kSearchWaitMs);
+    EXPECT_EQ(uci.line_starting("").substr(0, 4), "650\n") << search;
+    uci.engine.send("stop");
+    uci.bestmove();
+}
+
 // An infinite search answers isready at once, sends no bestmove before stop and one after it.
 TEST(UciSession, InfiniteSearchAnswersIsreadyAndStopsOnStop) {
     UciEngine uci;

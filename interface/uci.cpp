@@ -200,6 +200,7 @@ void begin_uci() {
         board_display = 0;
         force_mode = 1;
         thinking_as_info = 1;
+        gui_clocks = 1;
         post = 0;
         // The protocol's lines keep the real output; the engine's own messages go through a
         // stream that turns each of its lines into an info string.
@@ -228,6 +229,7 @@ void uci_end() {
     poll_lines = nullptr;
     poll_line_count = 0;
     thinking_as_info = 0;
+    gui_clocks = 0;
 }
 
 void uci_turn() {

@@ -268,8 +268,10 @@ int allot_time() {
         // 30 s) a negative budget: every move then gets at least half its share.
         if (r < share / 2) r = share / 2;
     } else {
+        // Only a GUI keeps the opponent's clock up to date; at the console it is a guess.
+        const bool both_clocks = xboard_mode != 0 || gui_clocks;
         double divisor = 20;
-        if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && xboard_mode != 0) {
+        if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && both_clocks) {
             // Behind on the clock: spread what is left over more moves.
             double behind = opp - left;
             if (behind > 0.2 * opp)
@@ -283,7 +285,7 @@ int allot_time() {
             divisor -= 10;
         else if (variant == LOSERS)
             divisor -= 5;
-        else if (xboard_mode != 0) {
+        else if (both_clocks) {
             double ahead = left - opp;
             if (ahead > 0.2 * left)
                 divisor -= 10;

@@ -35,6 +35,7 @@ inline int time_bank = 0;
 inline int pn_time_limit = 0;
 inline int max_depth = 40;
 inline long node_limit = 0;       // the search stops at about this many nodes; 0 = no limit
+inline int gui_clocks = 0;        // a GUI gives both clocks with every search, as xboard does
 // The search runs without a time limit until a line the face names (POLL_CLOCK_STARTS) tells
 // it that its move's clock has started; it never stops for the clock before that.
 inline int clock_waits = 0;

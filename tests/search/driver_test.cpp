@@ -43,6 +43,9 @@ const ClockCase kClocks[] = {
     {"FarAheadSpendsMore", NORMAL, 2, 0, 5, 0, 0, 30000, 20000, 0, 3000, 0},
     {"AheadByTenPercent", NORMAL, 2, 0, 5, 0, 0, 30000, 26500, 0, 2000, 0},
     {"ConsoleIgnoresTheOpponentsClock", NORMAL, 0, 0, 5, 0, 0, 30000, 20000, 0, 1500, 0},
+    // -1: not under xboard, but a GUI gives both clocks (UCI).
+    {"GuiClocksFarAheadSpendsMore", NORMAL, -1, 0, 5, 0, 0, 30000, 20000, 0, 3000, 0},
+    {"GuiClocksFarBehindSpreadsOverForty", NORMAL, -1, 0, 5, 0, 0, 20000, 30000, 0, 500, 0},
     {"IncrementAddedWhenTimeIsAmple", NORMAL, 2, 0, 10, 0, 5, 60000, 60000, 0, 3500, 0},
     {"TwoThirdsOfTheIncrementWhenShort", NORMAL, 2, 0, 10, 0, 5, 700, 60000, 0, 350, 0},
     {"NoIncrementWhenVeryShort", NORMAL, 2, 0, 10, 0, 5, 400, 60000, 0, 10, 0},
@@ -57,7 +60,8 @@ class AllotTime : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     const ClockCase& c = GetParam();
     variant = c.variant;
-    xboard_mode = c.xboard;
+    xboard_mode = c.xboard < 0 ? 0 : c.xboard;
+    gui_clocks = c.xboard < 0;
     moves_per_tc = c.moves;
     base_minutes = c.minutes;
     base_seconds = c.seconds;
@@ -69,6 +73,7 @@ TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     EXPECT_EQ(time_bank, c.bank_after);
     variant = NORMAL;
     xboard_mode = 0;
+    gui_clocks = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),

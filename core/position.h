@@ -160,6 +160,9 @@ void compute_keys();
 void reset_position();
 void clear_position();
 void set_from_fen(const char* text);
+// Why set_from_fen could not read the text as a whole position (placement of eight ranks of
+// eight squares, side, castling, en passant; hands allowed), or nullptr when it can.
+const char* fen_fault(const char* text);
 void parse_holdings(const char* text);
 int edit_place_piece(int colour, char letter, char file_char, char rank_char);
 void rebuild_piece_list();                  // a board of more than 61 pieces loses the last ones
@@ -199,6 +202,9 @@ int side_piece_count(int white);     // pieces on the board of one side
 int no_move_outcome();
 int no_move_result();                // the same as a game result
 int side_to_move_can_move();         // some legal move exists
+// The result the position on the board already stands at in suicide and losers (the side to
+// move without a legal move; in losers a side down to its bare king), else RESULT_NONE.
+int board_result();
 
 // ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).
 void move_to_coord(char* buffer, const Move& m);

@@ -1,4 +1,5 @@
 // The command set: one table of rows, tried in order; the first row that matches wins.
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -171,9 +172,17 @@ void build_binary_book(char*) {
 
 void run_speed_test(char*) { speed_test(); }
 
-// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
+int result_of_text(const char* text) {
+    if (std::strstr(text, "1-0")) return RESULT_WHITE_MATES;
+    if (std::strstr(text, "0-1")) return RESULT_BLACK_MATES;
+    return RESULT_DRAW;   // a draw, or a game the interface stopped without a result
+}
+
+// The interface has ended the game: the engine neither moves nor ponders in it again. Book
+// learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
 void learn_from_result(char* line) {
     const char* text = at(line, 7);
+    if (game_result == RESULT_NONE) game_result = result_of_text(text);
     if (!book_learning) return;
     if (std::strstr(text, "1-0"))
         binbook_learn(engine_white == 1 ? 1 : 0);
@@ -207,8 +216,17 @@ void answer_ping(char* line) {
 void keep_tables_at_new(char*) { fritz_mode = 1; }
 void reset_to_new_game(char*) { reset_game(); }
 
+// A text that is no whole position is refused: the board keeps the game it holds.
 void set_board(char* line) {
-    set_from_fen(at(line, 9));
+    const char* fen = at(line, 9);
+    if (const char* fault = fen_fault(fen)) {
+        if (xboard_mode)
+            std::printf("tellusererror Illegal position\n");
+        else
+            std::printf("Illegal position (%s); the board is unchanged\n", fault);
+        return;
+    }
+    set_from_fen(fen);
     report_pieces_left_out();
     // A new position starts a new record: undo must not take back a move of another game.
     reset_game_record();
@@ -258,7 +276,9 @@ void show_help(char*) { print_help(); }
 
 }  // namespace
 
-// Help lines start at column 17; a command whose help line another row's names has none.
+// A new command is one row: its word, EXACT or the number of leading characters compared, its
+// handler and its help line (text from column 17; nullptr when another row's line names it).
+// Rows are tried in this order, so a word that begins another's comes after it.
 const Command COMMANDS[] = {
     {"quit", EXACT, quit_program, nullptr},
     {"exit", EXACT, exit_analysis_or_program, "exit/quit:       terminate Tavik"},
@@ -324,6 +344,7 @@ const Command COMMANDS[] = {
     {"rejected", 8, feature_rejected, "rejected <f>:    the interface refused a feature"},
     {"warranty", 8, show_warranty, "warranty:        show warranty details"},
     {"distribution", 12, show_distribution, "distribution:    show distribution details"},
+    {"computer", EXACT, ignore_line, "computer:        the opponent is a program (ignored)"},
     {"help", EXACT, show_help, "help:            this list"},
 };
 const int COMMAND_COUNT = static_cast<int>(sizeof(COMMANDS) / sizeof(COMMANDS[0]));
@@ -346,9 +367,24 @@ void report_pieces_left_out() {
                     PIECE_LIST_SIZE - 1, pieces_left_out);
 }
 
+bool ends_engine_turn(const char* line) {
+    char lowered[INPUT_LINE_SIZE];
+    size_t n = 0;
+    for (; line[n] && n + 1 < sizeof lowered; ++n)
+        lowered[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[n])));
+    lowered[n] = '\0';
+    const Command* c = find_command(lowered);
+    if (!c) return false;
+    return std::strcmp(c->word, "result") == 0 || std::strcmp(c->word, "force") == 0 || std::strcmp(c->word, "new") == 0;
+}
+
 void handle_command(char* line) {
     if (const Command* c = find_command(line)) return c->run(line);
-    if (xboard_mode == 0) std::printf("Illegal move: %s\n", line);
+    // An empty line asks nothing of the engine, so it has nothing to refuse.
+    if (!xboard_mode)
+        std::printf("Illegal move: %s\n", line);
+    else if (line[0])
+        std::printf("Error (unknown command): %s\n", line);
 }
 
 }  // namespace tavik

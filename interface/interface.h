@@ -30,6 +30,14 @@ inline int last_ping = 0;
 inline int64_t last_search_millis = 0;  // wall time of the last engine search
 inline int64_t last_search_nodes = 0;
 
+// ---- Command line and data folder.
+// Reads the arguments: the status to end with at once (0 after --help or --version, 2 for an
+// unknown argument, 1 for a data folder that cannot be entered), or -1 to go on and start.
+int read_command_line(int argc, char** argv);
+// Enters the named data folder, or for an installed copy the user's; 0 on success, 1 when the
+// named folder cannot be entered.
+int choose_data_folder(const char* named);
+
 // ---- Start-up and main loop.
 void startup();
 void read_config();
@@ -149,6 +157,9 @@ extern const int COMMAND_COUNT;
 bool command_matches(const Command& c, const char* line);
 const Command* find_command(const char* line);   // the row that takes the line, or nullptr
 void handle_command(char* line);                  // a line that is not a move
+// The lines that end a game or take the engine off it (result, force, new): a search running
+// when one arrives sends no move.
+bool ends_engine_turn(const char* line);
 void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

@@ -100,6 +100,22 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
     return e->bound;
 }
 
+bool tt_stored(int* depth, int* score) {
+    if (!tt_depth_table) return false;
+    const uint32_t slot = slot_of(position_key);
+    const TTEntry* e = &tt_depth_table[slot];
+    if (!matches(*e)) e = &tt_always_table[slot];
+    if (!matches(*e) || e->bound == TT_SHALLOW) return false;
+    int s = e->score;
+    if (s > MATE_BOUND)
+        s -= ply;
+    else if (s < -MATE_BOUND)
+        s += ply;
+    *depth = e->depth;
+    *score = s;
+    return true;
+}
+
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth) {
     ++tt_stores;
     if (!tt_depth_table) return;

@@ -33,10 +33,14 @@ inline fs::path make_temp_dir() {
 
 class Engine {
 public:
-    // Starts the engine in `dir` (a new empty directory when none is given); a positive
-    // `file_size_limit` is the largest file in bytes the engine may write, as `ulimit -f` sets it.
-    explicit Engine(fs::path dir = {}, long file_size_limit = 0)
+    // Starts the engine in `dir` (a new empty directory when none is given), with `args` on its
+    // command line; a positive `file_size_limit` is the largest file in bytes the engine may
+    // write, as `ulimit -f` sets it.
+    explicit Engine(fs::path dir = {}, long file_size_limit = 0, const std::vector<std::string>& args = {})
         : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+        std::vector<char*> argv = {const_cast<char*>(TAVIK_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -53,7 +57,7 @@ public:
                 limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
             }
-            execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
+            execv(TAVIK_BINARY, argv.data());
             _exit(127);
         }
         close(in[0]);
@@ -187,6 +191,16 @@ inline Session run_session(const std::vector<std::string>& lines, fs::path dir =
     for (const auto& line : lines) engine.send(line);
     int status = engine.wait_exit(timeout_ms);
     return {engine.output(), status};
+}
+
+// How xboard starts a game: protocol 2, a new game in `variant` with thinking output on, then
+// the given lines; returns once the engine has read them all.
+inline void start_xboard_game(Engine& engine, const std::string& variant, const std::vector<std::string>& more = {}) {
+    for (const char* line : {"xboard", "protover 2", "new"}) engine.send(line);
+    engine.send("variant " + variant);
+    engine.send("post");
+    for (const auto& line : more) engine.send(line);
+    engine.sync(1);
 }
 
 inline std::string read_file(const fs::path& path) {

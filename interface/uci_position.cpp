@@ -103,29 +103,26 @@ bool read_placement(const char* text, FenText* f) {
     return true;
 }
 
+// The fields after the board are checked as setboard checks them; UCI adds that an en-passant
+// square lies where the side to move could take, and reads the halfmove clock.
 bool read_fen(char* text, FenText* f) {
     char* save = nullptr;
     char* field[6] = {};
     int count = 0;
     for (char* w = strtok_r(text, " \t", &save); w && count < 6; w = strtok_r(nullptr, " \t", &save))
         field[count++] = w;
-    if (count < 2) return fail("a FEN needs at least the board and the side to move%s");
+    if (count == 0) return fail("no position%s");
     if (!read_placement(field[0], f)) return false;
-    if (std::strcmp(field[1], "w") && std::strcmp(field[1], "b")) return fail("the side to move must be w or b, not %s", field[1]);
+    char normal[256];
+    std::snprintf(normal, sizeof normal, "%s %s %s %s", f->placement, count > 1 ? field[1] : "", count > 2 ? field[2] : "",
+                  count > 3 ? field[3] : "");
+    if (const char* fault = fen_fault(normal)) return fail("%s", fault);
     f->white = field[1][0] == 'w';
-    if (count > 2) {
-        f->castling = field[2];
-        if (std::strcmp(f->castling, "-"))
-            for (const char* c = f->castling; *c; ++c)
-                if (!std::strchr("KQkq", *c)) return fail("castling rights are K Q k q or -, not %s", f->castling);
-    }
-    if (count > 3) {
-        f->en_passant = field[3];
-        const char* e = f->en_passant;
-        const char rank = f->white ? '6' : '3';
-        if (std::strcmp(e, "-") && !(e[0] >= 'a' && e[0] <= 'h' && e[1] == rank && e[2] == '\0'))
-            return fail("the en-passant square %s is none the side to move could take on", e);
-    }
+    f->castling = field[2];
+    f->en_passant = field[3];
+    const char* e = f->en_passant;
+    if (std::strcmp(e, "-") && e[1] != (f->white ? '6' : '3'))
+        return fail("the en-passant square %s is none the side to move could take on", e);
     if (count > 4) {
         char* end = nullptr;
         f->halfmove = std::strtol(field[4], &end, 10);

@@ -90,6 +90,15 @@ void expect_legal(UciEngine& uci, const std::string& position, const std::string
     EXPECT_EQ(answer.find("Position refused"), std::string::npos) << with_move << "\n" << answer;
 }
 
+// The session ends at quit with status 0, after `bestmoves` bestmove lines and nothing on its
+// output but UCI's own lines.
+void expect_clean_end(UciEngine& uci, int bestmoves) {
+    uci.engine.send("quit");
+    EXPECT_EQ(uci.engine.wait_exit(), 0);
+    EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), bestmoves) << uci.engine.output();
+    expect_only_protocol_lines(uci.engine.output());
+}
+
 TEST(UciSession, HandshakeNamesTheEngineItsOptionsAndEndsWithUciok) {
     UciEngine uci;
     const std::string expected =
@@ -166,10 +175,7 @@ TEST(UciSession, EveryGoFormEndsInOneLegalBestmove) {
             EXPECT_LE(most, 30000 + 8192) << search;
         }
         expect_legal(uci, c.position, move);
-        uci.engine.send("quit");
-        EXPECT_EQ(uci.engine.wait_exit(), 0);
-        EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), 1) << uci.engine.output();
-        expect_only_protocol_lines(uci.engine.output());
+        expect_clean_end(uci, 1);
         expect_info_lines_well_formed(uci.engine.output());
     }
 }
@@ -201,10 +207,7 @@ TEST(UciSession, InfiniteSearchAnswersIsreadyAndStopsOnStop) {
     uci.engine.send("stop");
     std::string best = uci.bestmove();
     expect_legal(uci, "position startpos moves e2e4 e7e5", word(best, 1));
-    uci.engine.send("quit");
-    EXPECT_EQ(uci.engine.wait_exit(), 0);
-    EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), 1) << uci.engine.output();
-    expect_only_protocol_lines(uci.engine.output());
+    expect_clean_end(uci, 1);
 }
 
 // A ponder search runs without a limit until ponderhit starts its clock (or stop ends it).
@@ -220,10 +223,7 @@ TEST(UciSession, PonderSearchMovesAfterPonderhitAndAfterStop) {
         uci.engine.send(ending);
         std::string best = uci.bestmove();
         expect_legal(uci, "position startpos moves e2e4 e7e5 g1f3", word(best, 1));
-        uci.engine.send("quit");
-        EXPECT_EQ(uci.engine.wait_exit(), 0);
-        EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), 1) << uci.engine.output();
-        expect_only_protocol_lines(uci.engine.output());
+        expect_clean_end(uci, 1);
     }
 }
 

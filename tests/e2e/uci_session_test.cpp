@@ -3,6 +3,7 @@
 // variant's positions with drops and promotions.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -90,8 +91,8 @@ void expect_legal(UciEngine& uci, const std::string& position, const std::string
     EXPECT_EQ(answer.find("Position refused"), std::string::npos) << with_move << "\n" << answer;
 }
 
-// The session ends at quit with status 0, after `bestmoves` bestmove lines and nothing on its
-// output but UCI's own lines.
+// The session ends at quit with status 0, after `bestmoves` bestmove lines (one per go) and
+// nothing on its output but UCI's own lines.
 void expect_clean_end(UciEngine& uci, int bestmoves) {
     uci.engine.send("quit");
     EXPECT_EQ(uci.engine.wait_exit(), 0);
@@ -120,9 +121,7 @@ TEST(UciSession, HandshakeNamesTheEngineItsOptionsAndEndsWithUciok) {
         EXPECT_NE(uci.handshake.find(option), std::string::npos) << option << "\n" << uci.handshake;
     EXPECT_TRUE(std::regex_search(uci.handshake, std::regex("option name Hash type spin default [0-9]+ min 1 max 4096\n")))
         << uci.handshake;
-    uci.engine.send("quit");
-    EXPECT_EQ(uci.engine.wait_exit(), 0);
-    expect_only_protocol_lines(uci.engine.output());
+    expect_clean_end(uci, 0);
 }
 
 // Each go form ends in one bestmove, a legal one, and keeps to its limit.
@@ -243,9 +242,7 @@ TEST(UciSession, ASearchThatEndsByItselfWaitsForStopOrPonderhit) {
         EXPECT_EQ(before.find("bestmove"), std::string::npos) << before;
         uci.engine.send(c.ending);
         EXPECT_EQ(uci.bestmove(), "bestmove h8g8");
-        uci.engine.send("quit");
-        EXPECT_EQ(uci.engine.wait_exit(), 0);
-        EXPECT_EQ(count_of(uci.engine.output(), "\nbestmove "), 1) << uci.engine.output();
+        expect_clean_end(uci, 1);
     }
 }
 
@@ -309,9 +306,7 @@ TEST(UciSession, UnreadablePositionsAndMovesAreRefusedAndChangeNothing) {
         uci.engine.send("go depth 1 searchmoves e7e5");
         EXPECT_EQ(uci.bestmove(), "bestmove e7e5") << "the position changed";
     }
-    uci.engine.send("quit");
-    EXPECT_EQ(uci.engine.wait_exit(), 0);
-    expect_only_protocol_lines(uci.engine.output());
+    expect_clean_end(uci, static_cast<int>(std::size(kRefused)));
 }
 
 // Each variant's positions with drops, promotions and castling, as UCI variant GUIs write them.
@@ -353,17 +348,14 @@ TEST(UciSession, EachVariantReadsItsPositionsWithDropsAndPromotions) {
         if (!c.accepted) {
             EXPECT_NE(answer.find("Position refused"), std::string::npos) << answer;
             EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer;
-            uci.engine.send("quit");
-            EXPECT_EQ(uci.engine.wait_exit(), 0);
+            expect_clean_end(uci, 0);
             continue;
         }
         EXPECT_EQ(answer.find("Position refused"), std::string::npos) << answer;
         uci.engine.send("go depth 3");
         std::string best = uci.bestmove();
         expect_legal(uci, c.position, word(best, 1));
-        uci.engine.send("quit");
-        EXPECT_EQ(uci.engine.wait_exit(), 0);
-        expect_only_protocol_lines(uci.engine.output());
+        expect_clean_end(uci, 1);
     }
 }
 
@@ -404,9 +396,7 @@ TEST(UciSession, OptionsAreSetByNameAndBadValuesRefused) {
     uci.engine.send("position startpos moves e2e4 d7d5 e4d5 d8d5 P@e4");
     std::string answer = uci.sync();
     EXPECT_EQ(answer.find("Position refused"), std::string::npos) << answer;
-    uci.engine.send("quit");
-    EXPECT_EQ(uci.engine.wait_exit(), 0);
-    expect_only_protocol_lines(uci.engine.output());
+    expect_clean_end(uci, 0);
 }
 
 // OwnBook decides whether the engine's book answers.

@@ -161,6 +161,19 @@ int alpha_beta(int alpha, int beta, int depth, int is_null);
 // legal. Returns the count and sets *captures when the list is the captures.
 int generate_losers_moves(Move* moves, int in_check, int* captures);
 int quiescence(int alpha, int beta, int qdepth);
+
+// ---- What the nodes of both search styles share.
+int probe_suicide_tables(int* score);   // 1, with *score, when the suicide tables settle the node
+// The losers evaluation says +-1000000 when the game is over; the win or loss counts at ply.
+int losers_game_over(int e);
+int static_leaf_value(int alpha, int beta);   // quiescence; the evaluation in suicide and losers
+int no_move_score();   // suicide and losers: the score at ply of a side that cannot move
+struct NullMoveUndo {
+    int ep_target;
+    int halfmove_clock;
+};
+NullMoveUndo make_null_move();   // passes: ply, side, keys and the line state of the new ply
+void unmake_null_move(const NullMoveUndo& undo);
 // The clock and input check made every 8192 nodes: 1 (with search_aborted set) when the
 // search must stop. It grants the one time extension of a search that fails low.
 int check_time_and_input();

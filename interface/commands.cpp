@@ -74,6 +74,21 @@ void learn_from_result(const char* text) {
         binbook_learn(2);
 }
 
+// "style" alone names the search style in use; "style classic" or "style strong" chooses one.
+void choose_style(const char* text) {
+    if (*text == '\0') {
+        std::printf("Search style: %s\n", style_name(search_style));
+        return;
+    }
+    const int style = style_from_name(text);
+    if (style < 0) {
+        std::printf("Error (style must be classic or strong): %s\n", text);
+        return;
+    }
+    search_style = style;
+    std::printf("Search style: %s\n", style_name(search_style));
+}
+
 }  // namespace
 
 void report_pieces_left_out() {
@@ -206,6 +221,7 @@ void handle_command(char* line) {
     if (prefix(line, "$partner", 8)) return set_partner(line + 8);
     if (prefix(line, "ptell", 5)) return partner_command(line);
     if (prefix(line, "test", 4)) return run_epd_suite();
+    if (exact(line, "style") || prefix(line, "style ", 6)) return choose_style(at(line, 6));
     if (prefix(line, "st", 2)) {
         read_int(at(line, 3), &fixed_time);
         long long centis = static_cast<long long>(fixed_time) * 100;

@@ -28,6 +28,7 @@ void print_help() {
         "distribution:    show distribution details\n",
         "prove:           prove or disprove a win (asks for seconds)\n",
         "sd <x>:          limit thinking to depth x\n",
+        "style <x>:       search style: classic (the default) or strong\n",
         "setboard <FEN>:  set board to a specified FEN string\n",
         "undo:            back up a half move\n",
         "remove:          back up a full move\n",

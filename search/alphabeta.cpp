@@ -64,6 +64,12 @@ void copy_pv_to_root(const Move& m) {
 
 int store_window_index(int index) { return index < 0 ? NO_MOVE_INDEX : index; }
 
+// The root is shared by both styles; below it each searches its own way.
+int search_below_root(int alpha, int beta, int depth) {
+    if (search_style == STYLE_STRONG) return strong_alpha_beta(alpha, beta, depth, beta - alpha == 1);
+    return alpha_beta(alpha, beta, depth, 0);
+}
+
 }  // namespace
 
 int generate_losers_moves(Move* moves, int in_check, int* captures) {
@@ -362,7 +368,7 @@ Move root_search(int alpha, int beta, int depth) {
         int v;
         const bool may_print = post || xboard_mode == 0;
         if (first || iteration_depth < 2) {
-            v = -alpha_beta(-beta, -alpha, depth - 1, 0);
+            v = -search_below_root(-beta, -alpha, depth - 1);
             if (!search_aborted && iteration_depth >= 2) {
                 if (v >= beta) {
                     if (may_print) {
@@ -378,7 +384,7 @@ Move root_search(int alpha, int beta, int depth) {
                 }
             }
         } else {
-            v = -alpha_beta(-alpha - 1, -alpha, depth - 1, 0);
+            v = -search_below_root(-alpha - 1, -alpha, depth - 1);
             if (alpha < v && v < beta && !search_aborted) {
                 print_fail_high(v, m);
                 const Move held_best = best;
@@ -387,7 +393,7 @@ Move root_search(int alpha, int beta, int depth) {
                     root_score = v;
                     root_best_index = i;
                 }
-                v = -alpha_beta(-beta, -v, depth - 1, 0);
+                v = -search_below_root(-beta, -v, depth - 1);
                 if (v > alpha && !search_aborted) {
                     best = m;
                     root_best_index = i;

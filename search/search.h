@@ -182,6 +182,44 @@ int check_time_and_input();
 // clock, an unlimited budget) and deepens root_search with a full window up to `depth`.
 // For tests and benchmarks; leaves ply at 0.
 Move search_fixed_depth(int depth);
+// The same with a time limit in centiseconds: an iteration cut short by it is not counted.
+Move search_fixed_depth_within(int depth, int centis);
+inline long iteration_nodes[MAX_PLY];    // nodes when each finished iteration ended, from the start
+inline long iteration_millis[MAX_PLY];   // milliseconds from the start to the end of each
+
+// ---- Search style: the classic search above, or the strong style, which reduces late moves,
+// prunes more and keeps a richer history. The user chooses; the classic search is the default.
+enum SearchStyle : int { STYLE_CLASSIC = 0, STYLE_STRONG = 1 };
+inline int search_style = STYLE_CLASSIC;
+const char* style_name(int style);       // "classic" or "strong"
+int style_from_name(const char* text);   // -1 when the text names no style
+
+// The strong style's node; cut_node is 1 where a fail high is expected. The root is shared:
+// root_search calls this node under the strong style.
+int strong_alpha_beta(int alpha, int beta, int depth, int cut_node);
+// Suicide and losers: the leaf goes on through forced captures before it is evaluated.
+int strong_leaf_value(int alpha, int beta, int forced_plies);
+
+// Strong-style ordering and its history: quiet moves by side and from-to (a drop counts its
+// piece code as the from square, which no board square uses), by the piece and square of the
+// move before and the move two plies back, the counter move to the previous move, two killers.
+inline constexpr int CONT_KEYS = 13 * 64;   // piece code by square of the 8x8 board
+inline constexpr int HISTORY_LIMIT = 16384;
+inline int16_t quiet_history[2][BOARD_SIZE][BOARD_SIZE];
+inline int16_t cont_history[2][CONT_KEYS][CONT_KEYS];   // [0] one ply back, [1] two plies back
+inline Move counter_move[CONT_KEYS];
+inline Move strong_killer[MAX_PLY][2];
+inline int cont_key_at[MAX_PLY];        // key of the move that led to each ply, -1 for none
+inline int static_eval_at[MAX_PLY];     // NO_SCORE at a node in check
+inline int excluded_index[MAX_PLY];     // singular test: the move left out, -1 for none
+inline int strong_verifying = 0;        // a null-move verification runs: no null move below
+void strong_clear_tables();
+int cont_key(int piece, int square);
+int moving_piece(const Move& m);        // before the move is made
+bool quiet_move(const Move& m);         // no capture, no promotion
+void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move);
+int quiet_score(const Move& m, int piece);
+void strong_reward(const Move& m, int piece, int depth, const Move* tried, const int* tried_pieces, int tried_count);
 
 // ---- Checkmate search: checks-only mates for the side to move, deepening two plies at a time.
 // Scores are from mate_side's point of view, 1000000 - ply when the defender is mated.

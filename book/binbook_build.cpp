@@ -10,7 +10,7 @@
 #include "book/pgn_reader.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/input.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace tavik {

@@ -19,9 +19,9 @@ inline constexpr int EGTB_TWO_PIECE_BYTES = EGTB_PAIR_BYTES * EGTB_PAIR_TABLES; 
 inline constexpr int EGTB_TRIPLE_BYTES = 262144;                 // one three-piece file
 inline constexpr int EGTB_TRIPLE_BLOCK = 4096;                   // files move in 64 blocks
 inline constexpr int EGTB_CACHE_SLOTS = 8;
-inline constexpr char EGTB_TWO_PIECE_FILE[] = "stb/2pieces.bin";
 inline constexpr int EGTB_TABLE_FILES = 127;                     // 2pieces.bin and 126 triples
-inline constexpr int EGTB_FILE_NAME_SIZE = 24;                   // "stb/2pieces.bin" and the like
+inline constexpr int EGTB_FOLDER_SIZE = 256;
+inline constexpr int EGTB_FILE_NAME_SIZE = EGTB_FOLDER_SIZE + 16;  // the folder and "/2pieces.bin"
 
 // ---- Square numbers 0..63 (a1 0, h1 7, h8 63) and their maps.
 constexpr int egtb_square_of(int mailbox) { return (mailbox - 26) / 12 * 8 + (mailbox - 26) % 12; }
@@ -54,6 +54,9 @@ constexpr int egtb_triple_key(int lone_type, int second_type, int third_type) {
 }
 
 // ---- State.
+// Where the tables are read and written: stb in the working folder unless a GUI names
+// another with egtpath.
+inline char egtb_folder[EGTB_FOLDER_SIZE] = "stb";
 inline int egtb_available = 0;          // the two-piece tables are loaded; the searches probe
 inline int egtb_two_piece_loaded = 0;   // the two-piece memory holds tables (file or build)
 inline int8_t egtb_two_piece[EGTB_TWO_PIECE_BYTES];   // 21 tables, table t at 4096 * t
@@ -84,7 +87,11 @@ struct EgtbEntry {
 int egtb_locate(int side, EgtbEntry* entry);   // 0 when no table covers the position
 int egtb_value_at(const EgtbEntry& entry);     // its value, loading its table when needed
 void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code);  // EGTB_FILE_NAME_SIZE bytes
+void egtb_two_piece_file_name(char* out);                     // EGTB_FILE_NAME_SIZE bytes
 int egtb_preload();          // loads stb/2pieces.bin; 1 when the tables can be used
+// Reads the tables of another folder from now on; 0, with the old folder and tables kept,
+// when the folder's name is too long or it holds no usable two-piece file.
+int egtb_use_folder(const char* folder);
 int egtb_probe(int side);    // side = white_on_move; -128..127 from the side to move's view
 // Reads stb/<lone><second><third>.bin (piece codes) into a cache slot; 0 on failure.
 int egtb_load_table(int lone_code, int second_code, int third_code, int slot);

@@ -335,9 +335,11 @@ int egtb_build_two_piece() {
     pair(WP, WP);
 
     std::error_code ignored;
-    std::filesystem::create_directory("stb", ignored);
-    if (!egtb_save_file(EGTB_TWO_PIECE_FILE, egtb_two_piece, EGTB_TWO_PIECE_BYTES)) return 0;
-    std::printf("Saved two-piece tables in %s\n", EGTB_TWO_PIECE_FILE);
+    std::filesystem::create_directory(egtb_folder, ignored);
+    char name[EGTB_FILE_NAME_SIZE];
+    egtb_two_piece_file_name(name);
+    if (!egtb_save_file(name, egtb_two_piece, EGTB_TWO_PIECE_BYTES)) return 0;
+    std::printf("Saved two-piece tables in %s\n", name);
     return 1;
 }
 
@@ -346,7 +348,7 @@ int egtb_build_triple(int lone_code, int second_code, int third_code, int8_t* bu
                 PIECE_LETTERS[third_code]);
     egtb_generate_triple(lone_code, second_code, third_code, buffer);
     std::error_code ignored;
-    std::filesystem::create_directory("stb", ignored);
+    std::filesystem::create_directory(egtb_folder, ignored);
     char name[EGTB_FILE_NAME_SIZE];
     egtb_triple_file_name(name, lone_code, second_code, third_code);
     return egtb_save_file(name, buffer, EGTB_TRIPLE_BYTES);
@@ -363,7 +365,7 @@ int egtb_build() {
     int saved_files = 0;
     char lost[EGTB_FILE_NAME_SIZE] = "";
     if (egtb_build_two_piece()) ++saved_files;
-    else std::snprintf(lost, sizeof lost, "%s", EGTB_TWO_PIECE_FILE);
+    else egtb_two_piece_file_name(lost);
 
     // Each group needs only the two-piece tables and the groups before it: captures lead
     // to two pieces, promotions to compositions already built. A table that could not be

@@ -37,15 +37,21 @@ bool castling_possible() {
 }  // namespace
 
 void egtb_triple_file_name(char* out, int lone_code, int second_code, int third_code) {
-    std::snprintf(out, EGTB_FILE_NAME_SIZE, "stb/%c%c%c.bin", PIECE_LETTERS[lone_code], PIECE_LETTERS[second_code],
-                  PIECE_LETTERS[third_code]);
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "%s/%c%c%c.bin", egtb_folder, PIECE_LETTERS[lone_code],
+                  PIECE_LETTERS[second_code], PIECE_LETTERS[third_code]);
+}
+
+void egtb_two_piece_file_name(char* out) {
+    std::snprintf(out, EGTB_FILE_NAME_SIZE, "%s/2pieces.bin", egtb_folder);
 }
 
 int egtb_preload() {
     egtb_two_piece_loaded = 0;
     // Read aside first: a refused file must not overwrite tables already in memory.
     std::vector<int8_t> bytes(EGTB_TWO_PIECE_BYTES);
-    int status = egtb_read_file(EGTB_TWO_PIECE_FILE, bytes.data(), EGTB_TWO_PIECE_BYTES);
+    char name[EGTB_FILE_NAME_SIZE];
+    egtb_two_piece_file_name(name);
+    int status = egtb_read_file(name, bytes.data(), EGTB_TWO_PIECE_BYTES);
     const char* fault = nullptr;
     switch (status) {
         case EGTB_FILE_OK: break;
@@ -57,7 +63,7 @@ int egtb_preload() {
         default: fault = "does not match its checksum"; break;
     }
     if (fault) {
-        std::printf("%s %s: suicide endgame tables not used\n", EGTB_TWO_PIECE_FILE, fault);
+        std::printf("%s %s: suicide endgame tables not used\n", name, fault);
         return 0;
     }
     std::memcpy(egtb_two_piece, bytes.data(), EGTB_TWO_PIECE_BYTES);
@@ -71,6 +77,23 @@ int egtb_preload() {
     std::printf("Two-piece suicide endgame tables preloaded (using %d kB of memory)\n",
                 kTwoPieceKilobytes);
     std::printf("Three-piece suicide endgame table cache %d kB\n", kCacheKilobytes);
+    return 1;
+}
+
+int egtb_use_folder(const char* folder) {
+    if (std::strlen(folder) >= EGTB_FOLDER_SIZE) return 0;
+    char old_folder[EGTB_FOLDER_SIZE];
+    std::memcpy(old_folder, egtb_folder, EGTB_FOLDER_SIZE);
+    const int was_loaded = egtb_two_piece_loaded;
+    std::snprintf(egtb_folder, EGTB_FOLDER_SIZE, "%s", folder);
+    // A refused file leaves the tables in memory as they were (egtb_preload reads aside).
+    if (!egtb_preload()) {
+        std::memcpy(egtb_folder, old_folder, EGTB_FOLDER_SIZE);
+        egtb_two_piece_loaded = was_loaded;
+        return 0;
+    }
+    // Three-piece files refused in the old folder may be whole in the new one.
+    std::memset(egtb_table_refused, 0, sizeof(egtb_table_refused));
     return 1;
 }
 

@@ -133,27 +133,28 @@ int egtb_save_file(const char* name, const int8_t* table, int bytes) {
 int egtb_stb_writable() {
     namespace fs = std::filesystem;
     std::error_code made;
-    fs::create_directory("stb", made);
+    fs::create_directory(egtb_folder, made);
     std::error_code ignored;
-    if (!fs::exists("stb", ignored)) {
-        std::printf("Cannot save the suicide endgame tables: stb cannot be made (%s).\n",
-                    made.message().c_str());
+    if (!fs::exists(egtb_folder, ignored)) {
+        std::printf("Cannot save the suicide endgame tables: %s cannot be made (%s).\n",
+                    egtb_folder, made.message().c_str());
         return 0;
     }
-    if (!fs::is_directory("stb", ignored)) {
-        std::printf("Cannot save the suicide endgame tables: stb is not a directory.\n");
+    if (!fs::is_directory(egtb_folder, ignored)) {
+        std::printf("Cannot save the suicide endgame tables: %s is not a directory.\n", egtb_folder);
         return 0;
     }
     // Permissions alone do not tell (a read-only mount, or root): try a real file.
-    const char* trial = "stb/.write-test";
+    char trial[EGTB_FILE_NAME_SIZE];
+    std::snprintf(trial, sizeof trial, "%s/.write-test", egtb_folder);
     int fd = open(trial, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && write(fd, "x", 1) == 1;
     int error = errno;
     if (fd >= 0 && close(fd) != 0 && ok) ok = false, error = errno;
     unlink(trial);
     if (!ok) {
-        std::printf("Cannot save the suicide endgame tables: stb cannot be written (%s).\n",
-                    std::strerror(error));
+        std::printf("Cannot save the suicide endgame tables: %s cannot be written (%s).\n",
+                    egtb_folder, std::strerror(error));
         return 0;
     }
     return 1;

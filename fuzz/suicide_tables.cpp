@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t n = size - 3;
 
     const std::vector<uint8_t>& two = make_file(two_shape, EGTB_TWO_PIECE_BYTES, pattern, n);
-    if (two_shape % 7 == 6) fuzz::remove_file(EGTB_TWO_PIECE_FILE);
-    else fuzz::write_file(EGTB_TWO_PIECE_FILE, two.data(), two.size());
+    if (two_shape % 7 == 6) fuzz::remove_file("stb/2pieces.bin");
+    else fuzz::write_file("stb/2pieces.bin", two.data(), two.size());
     const char* searched = kPositions[kFirstTriple + which % kTriples];
     set_from_fen(searched);
     EgtbEntry entry;

@@ -1,4 +1,4 @@
-// The command set: one fixed chain of tests, first match wins.
+// The command set: one table of rows, tried in order; the first row that matches wins.
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -16,17 +16,36 @@ namespace tavik {
 
 namespace {
 
-bool exact(const char* line, const char* word) { return std::strcmp(line, word) == 0; }
-bool prefix(const char* line, const char* word, size_t n) { return std::strncmp(line, word, n) == 0; }
-
 // Arguments start at a fixed position; a shorter line has no arguments rather than a read
 // past its end.
 const char* at(const char* line, size_t position) {
     return std::strlen(line) >= position ? line + position : "";
 }
 
+void read_int(const char* text, int* value) { std::sscanf(text, "%d", value); }
+void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value); }
+
+void take_back(int half_moves) {
+    for (int k = 0; k < half_moves; ++k) take_back_move();
+}
+
+// ---- The handlers, in the order of their rows.
+
+void quit_program(char*) { end_program(0); }
+
+void exit_analysis_or_program(char*) {
+    if (!analyze_mode) end_program(0);
+    analyze_mode = 0;
+    pondering = 0;
+    time_budget = 0;
+}
+
+void toggle_diagram(char*) { board_display = !board_display; }
+
 // A refused depth leaves the depth of the last count for a bare "perft".
-void count_paths(int depth) {
+void count_paths(char* line) {
+    int depth = perft_depth;
+    read_int(at(line, 6), &depth);
     // Deeper counts would take longer than anyone waits and could run past the per-ply tables.
     if (depth < 0 || depth > 20) {
         std::printf("Error (perft depth must be 0 to 20): %d\n", depth);
@@ -40,16 +59,149 @@ void count_paths(int depth) {
     std::printf("Time : %.2f\n", centis_between(read_clock(), start) * 0.01);
 }
 
-void take_back(int half_moves) {
-    for (int k = 0; k < half_moves; ++k) take_back_move();
+void start_new_game(char*) { new_game(); }
+
+void enter_xboard_mode(char*) {
+    xboard_mode = 1;
+    board_display = !board_display;
+    std::signal(SIGINT, SIG_IGN);
+    std::printf("\ntellics set f5 1=1\n");
 }
 
-void read_int(const char* text, int* value) { std::sscanf(text, "%d", value); }
-void read_long(const char* text, long* value) { std::sscanf(text, "%ld", value); }
+void show_nodes(char*) { print_nodes_line(); }
+void show_nps(char*) { print_nps_line(last_search_nodes, last_search_millis); }
+void toggle_post(char*) { post = xboard_mode ? 1 : !post; }
+void stop_post(char*) { post = 0; }
+void ignore_line(char*) {}
+void ponder_on(char*) { ponder_enabled = 1; }
+void ponder_off(char*) { ponder_enabled = 0; }
+
+void white_to_move(char*) {
+    white_on_move = 1;
+    root_side_black = 0;
+    engine_white = 0;
+}
+
+void black_to_move(char*) {
+    white_on_move = 0;
+    root_side_black = 1;
+    engine_white = 1;
+}
+
+void enter_force_mode(char*) { force_mode = 1; }
+
+void show_evaluation(char*) {
+    update_game_phase();
+    std::printf("Eval: %d\n", evaluate());
+}
+
+void play_side_to_move(char*) {
+    force_mode = 0;
+    engine_white = white_on_move;
+    // Told to play, a sitting engine moves as when its partner says go.
+    if (must_sit) release_sit();
+}
+
+void set_engine_clock(char* line) { read_long(at(line, 5), &time_left); }
+void set_opponent_clock(char* line) { read_long(at(line, 5), &opp_time); }
+void set_time_control(char* line) { set_level(at(line, 6)); }
+
+void set_ratings(char* line) {
+    std::sscanf(at(line, 7), "%ld %ld", &engine_rating, &opponent_rating);
+    if (engine_rating == 0) engine_rating = 2000;
+    if (opponent_rating == 0) opponent_rating = 2000;
+}
+
+void set_holdings(char* line) { parse_holdings(line); }
+void set_variant(char* line) { set_variant_from_line(line); }
+
+void analyze_for_mate(char*) {
+    analyze_mode = 1;
+    pondering = 1;
+    std::printf("searchcheckmate_root(100)\n");
+    searchcheckmate_root(100);
+    std::printf("searchcheckmate_root() end\n");
+    ply = 0;
+}
+
+void start_analysis(char*) {
+    analyze_mode = 1;
+    pondering = 1;
+    find_best_move();
+    ply = 0;
+}
+
+void undo_half_move(char*) {
+    std::printf("Move number : %d\n", game_ply);
+    if (game_ply > 0) {
+        take_back(1);
+        root_side_black = !root_side_black;
+    }
+}
+
+void remove_full_move(char*) {
+    if (game_ply > 1) take_back(2);
+}
+
+void enter_edit_mode(char*) {
+    edit_mode = 1;
+    edit_color = 0;
+}
+
+void edit_board(char* line) { edit_mode_line(line); }
+void register_partner(char* line) { set_partner(line + 7); }
+void register_partner_dollar(char* line) { set_partner(line + 8); }
+void tell_from_partner(char* line) { partner_command(line); }
+void run_test_suite(char*) { run_epd_suite(); }
+
+void set_fixed_time(char* line);
+
+// "style" alone names the search style in use; "style classic" or "style strong" chooses one.
+void choose_style(char* line) {
+    // Any other word that starts with "st" stays the fixed-time command.
+    if (line[5] != '\0' && line[5] != ' ') return set_fixed_time(line);
+    const char* text = at(line, 6);
+    if (*text != '\0') {
+        const int style = style_from_name(text);
+        if (style < 0) {
+            std::printf("Error (style must be classic or strong): %s\n", text);
+            return;
+        }
+        search_style = style;
+    }
+    std::printf("Search style: %s\n", style_name(search_style));
+}
+
+void set_fixed_time(char* line) {
+    read_int(at(line, 3), &fixed_time);
+    long long centis = static_cast<long long>(fixed_time) * 100;
+    // A repeated bare "st" multiplies again; saturate instead of overflowing.
+    fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
+}
+
+void build_binary_book(char*) {
+    if (binbook_build() != 0) end_program(1);
+    // The board shows the end of the last game read, which no game record leads to.
+    reset_game_record();
+}
+
+void run_speed_test(char*) { speed_test(); }
+
+// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
+void learn_from_result(char* line) {
+    const char* text = at(line, 7);
+    if (!book_learning) return;
+    if (std::strstr(text, "1-0"))
+        binbook_learn(engine_white == 1 ? 1 : 0);
+    else if (std::strstr(text, "0-1"))
+        binbook_learn(engine_white == 0 ? 1 : 0);
+    else if (std::strstr(text, "1/2-1/2"))
+        binbook_learn(2);
+}
 
 // The time is asked for on a line of its own; a number beyond reason is held to the largest
 // the clock arithmetic takes, and a negative one proves for no time at all.
-void prove() {
+void prove_position(char*) {
     std::printf("\nMax time to search (s): ");
     search_start = read_clock();
     char text[INPUT_LINE_SIZE];
@@ -63,33 +215,146 @@ void prove() {
     ply = 0;
 }
 
-// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
-void learn_from_result(const char* text) {
-    if (!book_learning) return;
-    if (std::strstr(text, "1-0"))
-        binbook_learn(engine_white == 1 ? 1 : 0);
-    else if (std::strstr(text, "0-1"))
-        binbook_learn(engine_white == 0 ? 1 : 0);
-    else if (std::strstr(text, "1/2-1/2"))
-        binbook_learn(2);
+void answer_ping(char* line) {
+    read_int(at(line, 5), &last_ping);
+    std::printf("pong %d\n", last_ping);
 }
 
-// "style" alone names the search style in use; "style classic" or "style strong" chooses one.
-void choose_style(const char* text) {
-    if (*text == '\0') {
-        std::printf("Search style: %s\n", style_name(search_style));
-        return;
-    }
-    const int style = style_from_name(text);
-    if (style < 0) {
-        std::printf("Error (style must be classic or strong): %s\n", text);
-        return;
-    }
-    search_style = style;
-    std::printf("Search style: %s\n", style_name(search_style));
+void keep_tables_at_new(char*) { fritz_mode = 1; }
+void reset_to_new_game(char*) { reset_game(); }
+
+void set_board(char* line) {
+    set_from_fen(at(line, 9));
+    report_pieces_left_out();
+    // A new position starts a new record: undo must not take back a move of another game.
+    reset_game_record();
 }
+
+void build_suicide_tables(char*) {
+    if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
+    bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
+    variant = SUICIDE;
+    egtb_build();
+    if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
+    else if (had_pieces) std::printf("The board is now empty.\n");
+    else if (new_variant) std::printf("The variant is now suicide.\n");
+}
+
+void look_up_suicide_table(char*) {
+    if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
+    variant = SUICIDE;
+    std::printf("Value : %d\n", egtb_probe(white_on_move));
+}
+
+void set_max_depth(char* line) {
+    read_int(at(line, 3), &max_depth);
+    // A search of no depth finds no move, and the engine would think forever without moving.
+    if (max_depth < 1) max_depth = 1;
+    std::printf("New max depth set to: %d\n", max_depth);
+}
+
+void play_both_sides(char*) { auto_mode = 1; }
+
+void start_protocol(char*) {
+    print_features();
+    xboard_mode = 2;
+}
+
+void feature_rejected(char*) {
+    std::printf("Interface does not support a required feature...expect trouble.\n");
+}
+
+void set_option(char* line) { option_command(line); }
+void set_memory(char* line) { memory_command(line); }
+void set_table_path(char* line) { egtpath_command(line); }
+
+void show_warranty(char*) { print_warranty(); }
+void show_distribution(char*) { print_distribution(); }
+void show_help(char*) { print_help(); }
 
 }  // namespace
+
+// Help lines start at column 17; a command whose help line another row's names has none.
+const Command COMMANDS[] = {
+    {"quit", EXACT, quit_program, nullptr},
+    {"exit", EXACT, exit_analysis_or_program, "exit/quit:       terminate Tavik"},
+    {"diagram", EXACT, toggle_diagram, "diagram/d:       toggle diagram display"},
+    {"d", EXACT, toggle_diagram, nullptr},
+    {"perft", 5, count_paths, "perft <x>:       compute raw nodes to depth x"},
+    {"new", EXACT, start_new_game, "new:             start a new game"},
+    {"xboard", EXACT, enter_xboard_mode, "xboard:          put Tavik into xboard mode"},
+    {"nodes", EXACT, show_nodes, "nodes:           outputs the number of nodes searched"},
+    {"nps", EXACT, show_nps, "nps:             outputs Tavik's NPS in search"},
+    {"post", EXACT, toggle_post, "post:            toggles thinking output"},
+    {"nopost", EXACT, stop_post, "nopost:          turn thinking output off"},
+    {"random", EXACT, ignore_line, "random:          accepted and ignored"},
+    {"hard", EXACT, ponder_on, "hard:            think on the opponent's time"},
+    {"easy", EXACT, ponder_off, "easy:            do not think on the opponent's time"},
+    {"?", EXACT, ignore_line, "?:               move now (while Tavik thinks under xboard)"},
+    {"white", EXACT, white_to_move, "white:           White to move, Tavik plays Black"},
+    {"black", EXACT, black_to_move, "black:           Black to move, Tavik plays White"},
+    {"force", EXACT, enter_force_mode, "force:           disable computer moving"},
+    {"eval", EXACT, show_evaluation, "eval:            print the static evaluation"},
+    {"go", EXACT, play_side_to_move, "go:              make Tavik play the side to move"},
+    {"time", 4, set_engine_clock, "time <x>:        Tavik's clock, in centiseconds"},
+    {"otim", 4, set_opponent_clock, "otim <x>:        the opponent's clock, in centiseconds"},
+    {"level", 5, set_time_control,
+     "level <x>:       the xboard style command to set time\n"
+     "  <x> should be in the form: <a> <b> <c> where:\n"
+     "  a -> moves to TC (0 if using an ICS style TC)\n"
+     "  b -> minutes per game\n"
+     "  c -> increment in seconds"},
+    {"rating", 6, set_ratings, "rating <a> <b>:  Tavik's and the opponent's ratings"},
+    {"holding", 7, set_holdings, "holding <h>:     set both hands, e.g. holding [PN] [q]"},
+    {"variant", 7, set_variant, "variant <x>:     normal, crazyhouse, bughouse, suicide, giveaway or losers"},
+    {"analyzecm", 9, analyze_for_mate, "analyzecm:       start infinite analyzing actual position for checkmate"},
+    {"analyze", 7, start_analysis, "analyze:         start infinite analyzing actual position"},
+    {"undo", 4, undo_half_move, "undo:            back up a half move"},
+    {"remove", 5, remove_full_move, "remove:          back up a full move"},
+    {"edit", 4, enter_edit_mode, "edit:            edit the board: c colour, # clear, pe4 place, xe4 empty, . end"},
+    {"", EDITING, edit_board, nullptr},
+    {"partner", 7, register_partner, "partner <name>:  register the bughouse partner (also $partner; alone: forget)"},
+    {"$partner", 8, register_partner_dollar, nullptr},
+    {"ptell", 5, tell_from_partner, "ptell <text>:    a message from the bughouse partner"},
+    {"test", 4, run_test_suite, "test:            run an EPD testsuite"},
+    {"style", 5, choose_style, "style <x>:       search style: classic (the default) or strong"},
+    {"st", 2, set_fixed_time, "st <x>:          think x seconds per move"},
+    {"book", 4, build_binary_book, "book:            build the binary book of the variant from a PGN file"},
+    {"speed", 5, run_speed_test, "speed:           test movegen and evaluation speed"},
+    {"result", 6, learn_from_result, "result <r>:      the game's result (1-0, 0-1, 1/2-1/2), for book learning"},
+    {"prove", 5, prove_position, "prove:           prove or disprove a win (asks for seconds)"},
+    {"ping", 4, answer_ping, "ping <n>:        answer pong <n>"},
+    {"fritz", 5, keep_tables_at_new, "fritz:           keep the tables and the book at new"},
+    {"reset", 5, reset_to_new_game, "reset:           start a new game, also during analysis"},
+    {"setboard", 8, set_board, "setboard <FEN>:  set board to a specified FEN string"},
+    {"buildegtb", 9, build_suicide_tables, "buildegtb:       generate the suicide endgame tables"},
+    {"lookup", 6, look_up_suicide_table, "lookup:          the suicide table value of the position"},
+    {".", 1, ignore_line, ".:               end board editing (ignored otherwise)"},
+    {"sd", 2, set_max_depth, "sd <x>:          limit thinking to depth x"},
+    {"auto", 4, play_both_sides, "auto:            computer plays both sides"},
+    {"protover", 8, start_protocol, "protover <n>:    start the xboard protocol (version 2)"},
+    {"option", 6, set_option, "option <n>=<v>:  set a GUI option (the options list of protover)"},
+    {"memory", 6, set_memory, "memory <mb>:     share this many megabytes among the tables"},
+    {"egtpath", 7, set_table_path, "egtpath <f> <p>: read the suicide tables from folder p"},
+    {"accepted", 8, ignore_line, "accepted <f>:    the interface took a feature"},
+    {"rejected", 8, feature_rejected, "rejected <f>:    the interface refused a feature"},
+    {"warranty", 8, show_warranty, "warranty:        show warranty details"},
+    {"distribution", 12, show_distribution, "distribution:    show distribution details"},
+    {"help", EXACT, show_help, "help:            this list"},
+};
+const int COMMAND_COUNT = static_cast<int>(sizeof(COMMANDS) / sizeof(COMMANDS[0]));
+
+bool command_matches(const Command& c, const char* line) {
+    if (c.match == EXACT) return std::strcmp(line, c.word) == 0;
+    if (c.match == EDITING) return edit_mode && is_edit_mode_line(line);
+    return std::strncmp(line, c.word, static_cast<size_t>(c.match)) == 0;
+}
+
+const Command* find_command(const char* line) {
+    for (const Command& c : COMMANDS)
+        if (command_matches(c, line)) return &c;
+    return nullptr;
+}
 
 void report_pieces_left_out() {
     if (pieces_left_out > 0)
@@ -98,204 +363,7 @@ void report_pieces_left_out() {
 }
 
 void handle_command(char* line) {
-    if (exact(line, "quit")) end_program(0);
-    if (exact(line, "exit")) {
-        if (!analyze_mode) end_program(0);
-        analyze_mode = 0;
-        pondering = 0;
-        time_budget = 0;
-        return;
-    }
-    if (exact(line, "diagram") || exact(line, "d")) {
-        board_display = !board_display;
-        return;
-    }
-    if (prefix(line, "perft", 5)) {
-        int depth = perft_depth;
-        read_int(at(line, 6), &depth);
-        count_paths(depth);
-        return;
-    }
-    if (exact(line, "new")) return new_game();
-    if (exact(line, "xboard")) {
-        xboard_mode = 1;
-        board_display = !board_display;
-        std::signal(SIGINT, SIG_IGN);
-        std::printf("\ntellics set f5 1=1\n");
-        return;
-    }
-    if (exact(line, "nodes")) return print_nodes_line();
-    if (exact(line, "nps")) return print_nps_line(last_search_nodes, last_search_millis);
-    if (exact(line, "post")) {
-        post = xboard_mode ? 1 : !post;
-        return;
-    }
-    if (exact(line, "nopost")) {
-        post = 0;
-        return;
-    }
-    if (exact(line, "random") || exact(line, "?")) return;
-    if (exact(line, "hard")) {
-        ponder_enabled = 1;
-        return;
-    }
-    if (exact(line, "easy")) {
-        ponder_enabled = 0;
-        return;
-    }
-    if (exact(line, "white")) {
-        white_on_move = 1;
-        root_side_black = 0;
-        engine_white = 0;
-        return;
-    }
-    if (exact(line, "black")) {
-        white_on_move = 0;
-        root_side_black = 1;
-        engine_white = 1;
-        return;
-    }
-    if (exact(line, "force")) {
-        force_mode = 1;
-        return;
-    }
-    if (exact(line, "eval")) {
-        update_game_phase();
-        std::printf("Eval: %d\n", evaluate());
-        return;
-    }
-    if (exact(line, "go")) {
-        force_mode = 0;
-        engine_white = white_on_move;
-        // Told to play, a sitting engine moves as when its partner says go.
-        if (must_sit) release_sit();
-        return;
-    }
-    if (prefix(line, "time", 4)) return read_long(at(line, 5), &time_left);
-    if (prefix(line, "otim", 4)) return read_long(at(line, 5), &opp_time);
-    if (prefix(line, "level", 5)) return set_level(at(line, 6));
-    if (prefix(line, "rating", 6)) {
-        std::sscanf(at(line, 7), "%ld %ld", &engine_rating, &opponent_rating);
-        if (engine_rating == 0) engine_rating = 2000;
-        if (opponent_rating == 0) opponent_rating = 2000;
-        return;
-    }
-    if (prefix(line, "holding", 7)) return parse_holdings(line);
-    if (prefix(line, "variant", 7)) return set_variant_from_line(line);
-    if (prefix(line, "analyzecm", 9)) {
-        analyze_mode = 1;
-        pondering = 1;
-        std::printf("searchcheckmate_root(100)\n");
-        searchcheckmate_root(100);
-        std::printf("searchcheckmate_root() end\n");
-        ply = 0;
-        return;
-    }
-    if (prefix(line, "analyze", 7)) {
-        analyze_mode = 1;
-        pondering = 1;
-        find_best_move();
-        ply = 0;
-        return;
-    }
-    if (prefix(line, "undo", 4)) {
-        std::printf("Move number : %d\n", game_ply);
-        if (game_ply > 0) {
-            take_back(1);
-            root_side_black = !root_side_black;
-        }
-        return;
-    }
-    if (prefix(line, "remove", 5)) {
-        if (game_ply > 1) take_back(2);
-        return;
-    }
-    if (prefix(line, "edit", 4)) {
-        edit_mode = 1;
-        edit_color = 0;
-        return;
-    }
-    if (edit_mode && line[0] == '.') return leave_edit_mode();
-    if (edit_mode && edit_mode_line(line)) return;
-    if (prefix(line, "partner", 7)) return set_partner(line + 7);
-    if (prefix(line, "$partner", 8)) return set_partner(line + 8);
-    if (prefix(line, "ptell", 5)) return partner_command(line);
-    if (prefix(line, "test", 4)) return run_epd_suite();
-    if (exact(line, "style") || prefix(line, "style ", 6)) return choose_style(at(line, 6));
-    if (prefix(line, "st", 2)) {
-        read_int(at(line, 3), &fixed_time);
-        long long centis = static_cast<long long>(fixed_time) * 100;
-        // A repeated bare "st" multiplies again; saturate instead of overflowing.
-        fixed_time = centis > INT_MAX ? INT_MAX : centis < 0 ? 0 : static_cast<int>(centis);
-        return;
-    }
-    if (prefix(line, "book", 4)) {
-        if (binbook_build() != 0) end_program(1);
-        // The board shows the end of the last game read, which no game record leads to.
-        reset_game_record();
-        return;
-    }
-    if (prefix(line, "speed", 5)) return speed_test();
-    if (prefix(line, "result", 6)) return learn_from_result(at(line, 7));
-    if (prefix(line, "prove", 5)) return prove();
-    if (prefix(line, "ping", 4)) {
-        read_int(at(line, 5), &last_ping);
-        std::printf("pong %d\n", last_ping);
-        return;
-    }
-    if (prefix(line, "fritz", 5)) {
-        fritz_mode = 1;
-        return;
-    }
-    if (prefix(line, "reset", 5)) return reset_game();
-    if (prefix(line, "setboard", 8)) {
-        set_from_fen(at(line, 9));
-        report_pieces_left_out();
-        // A new position starts a new record: undo must not take back a move of another game.
-        reset_game_record();
-        return;
-    }
-    if (prefix(line, "buildegtb", 9)) {
-        if (!egtb_stb_writable()) return;   // nothing would be saved: the game stays as it is
-        bool new_variant = variant != SUICIDE, had_pieces = piece_count > 0;
-        variant = SUICIDE;
-        egtb_build();
-        if (had_pieces && new_variant) std::printf("The board is now empty and the variant suicide.\n");
-        else if (had_pieces) std::printf("The board is now empty.\n");
-        else if (new_variant) std::printf("The variant is now suicide.\n");
-        return;
-    }
-    if (prefix(line, "lookup", 6)) {
-        if (variant != SUICIDE) std::printf("The variant is now suicide.\n");
-        variant = SUICIDE;
-        std::printf("Value : %d\n", egtb_probe(white_on_move));
-        return;
-    }
-    if (line[0] == '.') return;
-    if (prefix(line, "sd", 2)) {
-        read_int(at(line, 3), &max_depth);
-        // A search of no depth finds no move, and the engine would think forever without moving.
-        if (max_depth < 1) max_depth = 1;
-        std::printf("New max depth set to: %d\n", max_depth);
-        return;
-    }
-    if (prefix(line, "auto", 4)) {
-        auto_mode = 1;
-        return;
-    }
-    if (prefix(line, "protover", 8)) {
-        print_features();
-        xboard_mode = 2;
-        return;
-    }
-    if (prefix(line, "accepted", 8)) return;
-    if (prefix(line, "rejected", 8)) {
-        std::printf("Interface does not support a required feature...expect trouble.\n");
-        return;
-    }
-    if (prefix(line, "warranty", 8)) return print_warranty();
-    if (prefix(line, "distribution", 12)) return print_distribution();
-    if (exact(line, "help")) return print_help();
+    if (const Command* c = find_command(line)) return c->run(line);
     if (xboard_mode == 0) std::printf("Illegal move: %s\n", line);
 }
 

@@ -34,10 +34,8 @@ struct Setting {
     size_t entry_bytes;   // a table size: bytes per entry; 0 for the other settings
 };
 
-// A proof-number node record in the arena the search takes per run.
-constexpr size_t PN_NODE_BYTES = 44;
 const Setting kSettings[SETTING_LINES] = {
-    {"tt_size", &tt_size, nullptr, 300000, 0, 2 * sizeof(TTEntry) + sizeof(QHashEntry)},
+    {"tt_size", &tt_size, nullptr, 300000, 0, TT_ENTRY_BYTES},
     {"ecache_size", &ecache_size, nullptr, 200000, 0, sizeof(ECacheEntry)},
     {"pn_node_pool", &pn_node_pool, nullptr, 200000, 0, PN_NODE_BYTES},
     {"eval_scale", nullptr, &eval_scale, 0, 1.0f, 0},
@@ -145,13 +143,6 @@ int read_values(FILE* f) {
     return found;
 }
 
-// Half of the physical memory, in bytes; 0 when the system does not tell.
-unsigned long long half_the_memory() {
-    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || page_size <= 0) return 0;
-    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size) / 2;
-}
-
 // Tables of no entries cannot be indexed, and a table larger than half the machine would
 // bring the out-of-memory killer: such sizes give way to the defaults.
 void refuse_unfit_sizes() {
@@ -226,6 +217,12 @@ FILE* open_config() {
 
 }  // namespace
 
+unsigned long long half_the_memory() {
+    long pages = sysconf(_SC_PHYS_PAGES), page_size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(page_size) / 2;
+}
+
 void read_config() {
     set_defaults();
     FILE* f = open_config();
@@ -243,6 +240,9 @@ void read_config() {
                         found, VALUE_LINES);
         refuse_unfit_sizes();
         refuse_unfit_total();
+        // The shipped file holds the built-in sizes: only another size is the user's choice.
+        for (const Setting& s : kSettings)
+            if (s.entry_bytes && *s.whole != s.whole_default) note_size_chosen(s.whole);
     }
 
     eval_tables_setup();

@@ -7,6 +7,13 @@
 
 namespace tavik {
 
+namespace {
+
+bool letter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool places_a_piece(const char* line) {
+    return letter(line[0]) && letter(line[1]) && std::isdigit(static_cast<unsigned char>(line[2]));
+}
+
 void leave_edit_mode() {
     edit_mode = 0;
     if (board[E1] == WK) white_castled = 0;
@@ -21,22 +28,23 @@ void leave_edit_mode() {
     report_pieces_left_out();
 }
 
-bool edit_mode_line(const char* line) {
-    auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
-    if (line[0] == 'c') {
+}  // namespace
+
+bool is_edit_mode_line(const char* line) {
+    return line[0] == '.' || line[0] == 'c' || line[0] == '#' || places_a_piece(line);
+}
+
+void edit_mode_line(const char* line) {
+    if (line[0] == '.') {
+        leave_edit_mode();
+    } else if (line[0] == 'c') {
         edit_color = 1 - edit_color;
-        return true;
-    }
-    if (line[0] == '#') {
+    } else if (line[0] == '#') {
         clear_position();
         game_ply = 0;
-        return true;
-    }
-    if (letter(line[0]) && letter(line[1]) && std::isdigit(static_cast<unsigned char>(line[2]))) {
+    } else if (places_a_piece(line)) {
         edit_place_piece(edit_color, line[0], line[1], line[2]);
-        return true;
     }
-    return false;
 }
 
 }  // namespace tavik

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "interface/input.h"
 #include "interface/partner.h"
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -33,6 +33,7 @@ inline int64_t last_search_nodes = 0;
 // ---- Start-up and main loop.
 void startup();
 void read_config();
+unsigned long long half_the_memory();   // bytes; 0 when the system does not tell
 void print_banner();
 [[noreturn]] void end_program(int status);
 #ifdef TAVIK_FUZZ
@@ -53,9 +54,9 @@ void reset_game();
 void set_variant_from_line(const char* line);
 void set_level(const char* text);
 
-// ---- Edit mode: true when the line was an edit-mode line and has been handled.
-void leave_edit_mode();
-bool edit_mode_line(const char* line);
+// ---- Edit mode: the lines c (colour), # (clear), a piece placement such as pe4, and . (done).
+bool is_edit_mode_line(const char* line);
+void edit_mode_line(const char* line);
 
 // ---- Statistics after an engine move; the nodes and nps answers.
 void print_statistics();
@@ -81,8 +82,58 @@ void print_warranty();
 void print_distribution();
 void print_features();
 
-// ---- Command set: handles one line that is not a move.
-void handle_command(char* line);
+// ---- Settings a GUI may change: one table, offered by every protocol face
+// (interface/options.cpp). A GUI option changes the running engine only, never tavik.rc.
+enum OptionType { OPTION_CHECK, OPTION_SPIN, OPTION_COMBO };
+struct EngineOption {
+    const char* name;             // as the GUI shows it; matched without regard to case
+    OptionType type;
+    int min, max;                 // a check is 0..1, a combo 0 to its last choice
+    int default_value;            // built in: a size in megabytes, a combo's choice index
+    const char* const* choices;   // a combo's values, ended by nullptr; nullptr otherwise
+    int* value;                   // the setting it changes (a combo: its choice index)
+    int unit_bytes;               // a table size: bytes per unit of *value, the option in MB; else 0
+    int memory_eighths;           // a table size: its part of `memory N` when the user sized none
+    bool (*apply)();              // run between searches after a change: reallocates or clears
+};
+extern const EngineOption engine_options[];
+extern const int engine_option_count;
+
+enum OptionStatus {
+    OPTION_DONE, OPTION_UNKNOWN, OPTION_NOT_A_VALUE, OPTION_OUT_OF_RANGE, OPTION_TOO_MUCH_MEMORY,
+    OPTION_NO_MEMORY
+};
+const EngineOption* find_engine_option(const char* name);   // nullptr when there is none
+int engine_option_now(const EngineOption& option);          // the value in force, in the option's unit
+// Sets an option from its text (a number, 0/1 or true/false, a combo's choice); an OptionStatus.
+// A table is reallocated at once; when that fails the old size stays.
+int set_engine_option(const EngineOption& option, const char* text);
+void note_size_chosen(const int* value);   // tavik.rc sized this table: `memory` leaves it alone
+// The tables the user did not size share `megabytes` by their eighths; an OptionStatus.
+int set_engine_memory(long megabytes);
+
+// ---- Protocol words that change settings: option NAME=VALUE, memory N, egtpath NAME PATH.
+inline constexpr char EGT_FORMAT[] = "tavik";   // the name of our suicide table format for egtpath
+void print_option_features();                   // one feature option line per row of the table
+void option_command(const char* line);
+void memory_command(const char* line);
+void egtpath_command(const char* line);
+
+// ---- Command set: one row per command, tried in table order; the first row that matches
+// handles the line, which the main loop has lower-cased unless it holds "setboard".
+inline constexpr int EXACT = 0;     // the whole line is the word
+inline constexpr int EDITING = -1;  // while editing, any edit-mode line
+struct Command {
+    const char* word;
+    int match;                 // EXACT, EDITING, or how many leading characters must equal the word's
+    void (*run)(char* line);
+    const char* help;          // its line in help; nullptr when another row's line names it
+};
+extern const Command COMMANDS[];
+extern const int COMMAND_COUNT;
+bool command_matches(const Command& c, const char* line);
+const Command* find_command(const char* line);   // the row that takes the line, or nullptr
+void handle_command(char* line);                  // a line that is not a move
 void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

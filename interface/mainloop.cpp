@@ -141,7 +141,8 @@ void play_opponent_move() {
 
 void handle_line() {
     if (!edit_mode && looks_like_move(input_line)) return play_opponent_move();
-    if (!std::strstr(input_line, "setboard"))
+    // A FEN keeps its case, and so does the folder egtpath names.
+    if (!std::strstr(input_line, "setboard") && std::strncmp(input_line, "egtpath", 7) != 0)
         for (char* c = input_line; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
     handle_command(input_line);
 }

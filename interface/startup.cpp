@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "book/book.h"
 #include "egtb/egtb.h"
@@ -51,6 +54,11 @@ void print_banner() {
 }
 
 void startup() {
+#ifdef __GLIBC__
+    // Tables resized by `memory` or an option go back to the system when freed: with a fixed
+    // threshold every block of a megabyte or more has a mapping of its own.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+#endif
     read_config();
     init_keys();
     variant = NORMAL;

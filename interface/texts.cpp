@@ -1,44 +1,39 @@
 // Fixed texts: help, the licence paragraphs and the protocol feature lines.
 #include <cstdio>
+#include <cstring>
 
 #include "interface/interface.h"
 
 namespace tavik {
 
+namespace {
+// The first lines of help, in their long-standing order; every other command follows in table order.
+constexpr const char* kFirstHelpWords[] = {
+    "diagram", "exit", "go", "new", "level", "nodes", "nps", "perft", "post", "xboard", "test", "speed",
+    "warranty", "distribution", "prove", "sd", "setboard", "undo", "remove", "force", "auto", "analyze",
+    "analyzecm",
+};
+
+bool among_first_help_words(const char* word) {
+    for (const char* w : kFirstHelpWords)
+        if (std::strcmp(w, word) == 0) return true;
+    return false;
+}
+
+const Command* row_of(const char* word) {
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+        if (std::strcmp(COMMANDS[i].word, word) == 0) return &COMMANDS[i];
+    return nullptr;
+}
+}  // namespace
+
 void print_help() {
     static const char kRule[] = "-------------------------------------------------";
-    static const char* const kLines[] = {
-        "diagram/d:       toggle diagram display\n",
-        "exit/quit:       terminate Tavik\n",
-        "go:              make Tavik play the side to move\n",
-        "new:             start a new game\n",
-        "level <x>:       the xboard style command to set time\n",
-        "  <x> should be in the form: <a> <b> <c> where:\n",
-        "  a -> moves to TC (0 if using an ICS style TC)\n",
-        "  b -> minutes per game\n",
-        "  c -> increment in seconds\n",
-        "nodes:           outputs the number of nodes searched\n",
-        "nps:             outputs Tavik's NPS in search\n",
-        "perft <x>:       compute raw nodes to depth x\n",
-        "post:            toggles thinking output\n",
-        "xboard:          put Tavik into xboard mode\n",
-        "test:            run an EPD testsuite\n",
-        "speed:           test movegen and evaluation speed\n",
-        "warranty:        show warranty details\n",
-        "distribution:    show distribution details\n",
-        "prove:           prove or disprove a win (asks for seconds)\n",
-        "sd <x>:          limit thinking to depth x\n",
-        "style <x>:       search style: classic (the default) or strong\n",
-        "setboard <FEN>:  set board to a specified FEN string\n",
-        "undo:            back up a half move\n",
-        "remove:          back up a full move\n",
-        "force:           disable computer moving\n",
-        "auto:            computer plays both sides\n",
-        "analyze:         start infinite analyzing actual position\n",
-        "analyzecm:       start infinite analyzing actual position for checkmate\n",
-    };
     std::printf("\n%s\n\n", kRule);
-    for (const char* line : kLines) std::printf("%s", line);
+    for (const char* word : kFirstHelpWords)
+        if (const Command* c = row_of(word)) std::printf("%s\n", c->help);
+    for (int i = 0; i < COMMAND_COUNT; ++i)
+        if (COMMANDS[i].help && !among_first_help_words(COMMANDS[i].word)) std::printf("%s\n", COMMANDS[i].help);
     std::printf("\n%s\n\n", kRule);
     board_display = 0;
 }
@@ -79,11 +74,15 @@ void print_distribution() {
         "you may at your option offer warranty protection in exchange for a fee.\n\n");
 }
 
+// done=0 first: the option list is long, and the GUI waits for done=1 before it goes on.
 void print_features() {
+    std::printf("feature done=0\n");
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n");
     std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     std::printf("feature myname=\"%s %s\"\n", ENGINE_NAME, ENGINE_VERSION);
     std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
+    std::printf("feature memory=1 egt=\"%s\"\n", EGT_FORMAT);
+    print_option_features();
     std::printf("feature colors=1 ics=0 name=0 pause=0 done=1\n");
 }
 

@@ -5,7 +5,7 @@
 
 #include "book/book.h"
 #include "core/position.h"
-#include "interface/input.h"
+#include "platform/platform.h"
 #include "proof/proof.h"
 #include "search/search.h"
 

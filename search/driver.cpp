@@ -8,7 +8,6 @@
 #include "book/book.h"
 #include "core/position.h"
 #include "eval/eval.h"
-#include "interface/partner.h"
 #include "proof/proof.h"
 #include "search/search.h"
 

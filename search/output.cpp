@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/position.h"
-#include "interface/input.h"
+#include "platform/platform.h"
 #include "search/search.h"
 
 namespace tavik {

@@ -13,6 +13,15 @@ inline int pondering = 0;         // the running search has no time limit
 inline int analyze_mode = 0;
 inline int post = 0;              // thinking output on
 
+// ---- Bughouse partner flags; partner talk sets them. While must_sit is set the engine does
+// not start thinking; a move found while it is set is played only while a go is in force
+// (sit_override above 0). Mated whatever it plays, the driver decides to sit.
+inline int must_sit = 0;
+inline int sit_override = 1;         // engine moves a go still covers; 0 after new and sit
+inline int play_fast = 0;            // the partner asked for fast moves
+inline int partner_set = 0;          // a partner is registered
+inline int partner_dead = 0;         // the partner cannot avoid being mated
+
 // ---- Time control (centiseconds unless named otherwise); the command set sets it.
 inline long moves_per_tc = 40;    // 0 for a control without a move count
 inline long base_minutes = 5;
@@ -191,7 +200,8 @@ inline long iteration_millis[MAX_PLY];   // milliseconds from the start to the e
 // prunes more and keeps a richer history. The user chooses; the classic search is the default.
 enum SearchStyle : int { STYLE_CLASSIC = 0, STYLE_STRONG = 1 };
 inline int search_style = STYLE_CLASSIC;
-const char* style_name(int style);       // "classic" or "strong"
+inline constexpr const char* STYLE_NAMES[] = {"classic", "strong", nullptr};   // by SearchStyle
+const char* style_name(int style);
 int style_from_name(const char* text);   // -1 when the text names no style
 
 // The strong style's node; cut_node is 1 where a fail high is expected. The root is shared:
@@ -272,6 +282,8 @@ struct QHashEntry {
     uint32_t hold_key;
     int32_t score;
 };
+// Bytes that one unit of tt_size takes: an entry in each of the three tables.
+inline constexpr int TT_ENTRY_BYTES = 2 * sizeof(TTEntry) + sizeof(QHashEntry);
 enum TTBound : int { TT_SHALLOW = 0, TT_UPPER = 1, TT_LOWER = 2, TT_EXACT = 3, TT_MISS = 4 };
 
 // A probed bound narrows the window; 1 when the stored score settles the node at once.

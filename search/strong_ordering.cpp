@@ -44,11 +44,11 @@ void nudge_all(const Move& m, int piece, int bonus) {
 
 }  // namespace
 
-const char* style_name(int style) { return style == STYLE_STRONG ? "strong" : "classic"; }
+const char* style_name(int style) { return STYLE_NAMES[style == STYLE_STRONG ? STYLE_STRONG : STYLE_CLASSIC]; }
 
 int style_from_name(const char* text) {
-    if (std::strcmp(text, "classic") == 0) return STYLE_CLASSIC;
-    if (std::strcmp(text, "strong") == 0) return STYLE_STRONG;
+    for (int k = 0; STYLE_NAMES[k]; ++k)
+        if (std::strcmp(text, STYLE_NAMES[k]) == 0) return k;
     return -1;
 }
 

@@ -2,7 +2,6 @@
 #include <cstdio>
 
 #include "core/position.h"
-#include "interface/partner.h"
 #include "search/search.h"
 
 namespace tavik {

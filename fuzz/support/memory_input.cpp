@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/support/fuzz_support.h"
-#include "interface/input.h"
+#include "platform/platform.h"
 #include "interface/interface.h"
 
 namespace fuzz {

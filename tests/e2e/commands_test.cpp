@@ -141,6 +141,11 @@ const Transcript kConsole[] = {
      {"Search style: strong\n", "Error (style must be classic or strong): fast\n", "Search style: strong\n",
       "Search style: classic\n"},
      {"Illegal move"}},
+    {"StyleOptionChoosesTheSearchStyle",
+     {"option Style=strong", "style", "option Style=classic", "style"},
+     {"Search style: strong\n", "Search style: classic\n"},
+     {"Illegal move", "Error"}},
+    {"OtherWordsStartingWithStAreStillFixedTime", {"stylex 3", "styles"}, {}, {"Illegal move", "Error", "style"}},
     {"WarrantyAndDistribution",
      {"warranty", "distribution"},
      {"NO WARRANTY", "IN NO EVENT", "verbatim copies", "charge a fee"}, {"Illegal move"}},
@@ -182,10 +187,25 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
     EXPECT_EQ(session.status, 0);
     EXPECT_EQ(after_first_prompt(session.output),
               "\ntellics set f5 1=1\n"
+              "feature done=0\n"
               "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n"
               "feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n"
               "feature myname=\"Tavik 11.2.Quendral\"\n"
               "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n"
+              "feature memory=1 egt=\"tavik\"\n"
+              "feature option=\"Hash -spin 16 1 4096\"\n"
+              "feature option=\"Eval Cache -spin 2 1 1024\"\n"
+              "feature option=\"Proof Pool -spin 8 1 4095\"\n"
+              "feature option=\"Book Learning -check 0\"\n"
+              "feature option=\"Razoring -check 1\"\n"
+              "feature option=\"Drop Reduction -check 1\"\n"
+              "feature option=\"Drop Futility -check 0\"\n"
+              "feature option=\"Single Reply Extension -check 0\"\n"
+              "feature option=\"Recapture Extension -check 0\"\n"
+              "feature option=\"Hand Scaling -check 1\"\n"
+              "feature option=\"King Patterns -check 1\"\n"
+              "feature option=\"Drop Safety -check 0\"\n"
+              "feature option=\"Style -combo *classic /// strong\"\n"
               "feature colors=1 ics=0 name=0 pause=0 done=1\n"
               "Interface does not support a required feature...expect trouble.\n"
               "tellics set 1 Tavik 11.2.Quendral (2011)\n"

@@ -374,7 +374,9 @@ TEST_F(ConfigTest, TheStyleLineMayStandAnywhereAndTakesNoValuePlace) {
         EXPECT_EQ(ecache_size, c.ecache) << c.text;
         if (c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
         else EXPECT_EQ(out.find("style"), std::string::npos) << out;
-        if (c.text == full + "style strong\n") EXPECT_EQ(out.find("ends after"), std::string::npos) << out;
+        if (c.text == full + "style strong\n") {
+            EXPECT_EQ(out.find("ends after"), std::string::npos) << out;
+        }
     }
     search_style = STYLE_CLASSIC;
 }

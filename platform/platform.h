@@ -1,5 +1,6 @@
-// The input layer: unbuffered standard input with one character of push-back. The search
-// polls it for interruptions; the main loop reads its lines.
+// The input layer, at the ground floor: unbuffered standard input with one character of
+// push-back. The search, the proof search and the book builder poll it; the main loop reads
+// its lines. It includes nothing of the engine, so every floor may use it.
 #pragma once
 
 namespace tavik {

@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "interface/input.h"
+#include "platform/platform.h"
 
 namespace tavik {
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "bench/bench_support.h"
 #include "core/position.h"
@@ -37,8 +38,11 @@ void search_start_position(const VariantCase& v, int depth, int centis) {
 
 int main(int argc, char** argv) {
     bench::start_bench_engine();
+    // Optional: the seconds per search, then one variant's name to measure it alone.
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    const char* only = argc > 2 ? argv[2] : nullptr;
     for (const VariantCase& v : kVariants) {
+        if (only && std::strcmp(only, v.name) != 0) continue;
         for (int style : {STYLE_CLASSIC, STYLE_STRONG}) {
             search_style = style;
             search_start_position(v, MAX_SEARCH_DEPTH, seconds * 100);
@@ -55,6 +59,7 @@ int main(int argc, char** argv) {
         }
     }
     for (int style : {STYLE_CLASSIC, STYLE_STRONG}) {
+        if (only) break;
         search_style = style;
         search_start_position(kVariants[0], 10, 2000000000);
         std::printf("normal     %-7s depth 10 in %.2f s, nodes %ld\n", style_name(style),

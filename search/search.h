@@ -315,6 +315,9 @@ void tt_clear();
 void tt_clear_depth_table();
 int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_null);
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth);
+// The bound, depth and stored score of the position's entry whatever its depth, without
+// counting a probe; TT_MISS when neither table holds the position.
+int tt_entry(int* depth, int* score);
 int qhash_probe(int* score, int* move);
 void qhash_store(int score, int alpha, int beta, int move);
 void tt_store_learned(int score, uint32_t key, uint32_t hold_key, int black_to_move, int move, int depth);

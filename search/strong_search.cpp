@@ -28,7 +28,7 @@ StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
-        case BUGHOUSE: return {5, 120, 6, 130, 8, 6, 1, 100};
+        case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
         case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
         default: return {4, 90, 5, 90, 6, 3, 2, 0};   // losers
     }
@@ -171,6 +171,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                            static_value > static_eval_at[ply - 2];
     const bool forced_captures = variant == SUICIDE || (variant == LOSERS && losers_captures);
 
+    bool mate_threat = false;
     if (!pv_node && !in_check && excluded < 0 && !forced_captures) {
         // The static value is far above beta: no move of the opponent's is expected to bring it down.
         if (depth <= S.reverse_depth && static_value - S.reverse_margin * (depth - improving) >= beta &&
@@ -188,6 +189,12 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
             unmake_null_move(undo);
             if (search_aborted) return 0;
             ++null_tries;
+            // Passing loses to a mate: whatever is played here must meet the threat.
+            if (v < MATE_THREAT) {
+                mate_threat = true;
+                ++depth;
+                ++threat_extensions;
+            }
             if (v >= beta) {
                 if (v > MATE_BOUND) v = beta;
                 // Where a pass may be the best move, the same depth without a pass must agree.
@@ -225,6 +232,14 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
 
     strong_order_moves(moves, scores, exchange, count, table_move);
 
+    // The table's entry for the singular test: a lower bound from a search not much shallower.
+    int entry_depth = 0, entry_score = 0;
+    const int entry_bound = table_move >= 0 && depth >= 8 && excluded < 0 && ply < 2 * iteration_depth
+                                ? tt_entry(&entry_depth, &entry_score)
+                                : TT_MISS;
+    const bool singular_test = (entry_bound == TT_LOWER || entry_bound == TT_EXACT) &&
+                               entry_depth >= depth - 3 && std::abs(entry_score) < MATE_BOUND;
+
     Move tried[64];
     int tried_pieces[64];
     int tried_count = 0;
@@ -248,11 +263,14 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
         const int gives_check = move_gives_check(moves, i);
         in_check_at[ply] = gives_check;
         ++legal_moves;
+        // Where captures are compulsory, a piece put en prise forces the reply as a check does.
+        const bool forcing = gives_check || ((variant == SUICIDE || variant == LOSERS) &&
+                                                 square_attacked(m.target, white_on_move));
 
         // Shallow pruning, once a move has kept the side out of a mate.
-        if (!in_check && best_score > -MATE_BOUND && legal_moves > 1) {
+        if (!in_check && !mate_threat && best_score > -MATE_BOUND && legal_moves > 1) {
             bool skip = false;
-            if (quiet && !gives_check) {
+            if (quiet && !forcing) {
                 if (depth <= S.late_move_depth && legal_moves > late_limit) skip = true;
                 else if (depth <= S.futility_depth &&
                          static_value + S.futility_margin * (depth + 1) <= alpha)
@@ -270,8 +288,27 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
             }
         }
 
+        // A table move much better than every other move is searched one ply deeper.
+        int extension = 0;
+        if (i == table_move && singular_test) {
+            unmake_move(moves, i);
+            const int singular_beta = entry_score - 2 * depth;
+            excluded_index[ply] = i;
+            const int w = strong_alpha_beta(singular_beta - 1, singular_beta, (depth - 1) / 2, cut_node);
+            excluded_index[ply] = -1;
+            if (search_aborted) return 0;
+            if (w < singular_beta) {
+                extension = 1;
+                ++threat_extensions;
+            }
+            make_move(moves, i);
+            key_history[game_ply + ply] = position_key;
+            path_moves[ply] = m;
+            in_check_at[ply] = gives_check;
+        }
+
         ++nodes;
-        const int new_depth = depth - 1;
+        const int new_depth = depth - 1 + extension;
         int v;
         if (legal_moves == 1) {
             v = -strong_alpha_beta(-beta, -alpha, new_depth, pv_node ? 0 : !cut_node);
@@ -282,7 +319,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 if (!pv_node) ++r;
                 if (cut_node) ++r;
                 if (improving) --r;
-                if (gives_check || in_check) --r;
+                if (forcing || in_check || mate_threat) --r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;
                 if (r > new_depth - 1) r = new_depth - 1;
                 if (r < 0) r = 0;

@@ -100,6 +100,19 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
     return e->bound;
 }
 
+int tt_entry(int* depth, int* score) {
+    if (!tt_depth_table) return TT_MISS;
+    const uint32_t slot = slot_of(position_key);
+    const TTEntry* e = &tt_depth_table[slot];
+    if (!matches(*e)) {
+        e = &tt_always_table[slot];
+        if (!matches(*e)) return TT_MISS;
+    }
+    *depth = e->depth;
+    *score = e->score;
+    return e->bound;
+}
+
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth) {
     ++tt_stores;
     if (!tt_depth_table) return;

@@ -55,6 +55,10 @@ int main(int argc, char** argv) {
                                      1.0 / (deepest - 6)));
             else
                 std::printf("  branching -\n");
+            if (std::getenv("TAVIK_BRANCHING_ITERATIONS"))
+                for (int d = 2; d <= deepest; ++d)
+                    std::printf("    depth %2d nodes %10ld  ratio %.2f\n", d, iteration_nodes[d],
+                                static_cast<double>(iteration_nodes[d]) / iteration_nodes[d - 1]);
             std::fflush(stdout);
         }
     }

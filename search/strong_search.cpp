@@ -320,6 +320,8 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 if (cut_node) ++r;
                 if (improving) --r;
                 if (forcing || in_check || mate_threat) --r;
+                // Most drops are idle: a quiet one that gives no check is reduced one ply more.
+                else if (m.from == 0) ++r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;
                 if (r > new_depth - 1) r = new_depth - 1;
                 if (r < 0) r = 0;

@@ -38,7 +38,8 @@ void search_start_position(const VariantCase& v, int depth, int centis) {
 
 int main(int argc, char** argv) {
     bench::start_bench_engine();
-    // Optional: the seconds per search, then one variant's name to measure it alone.
+    // Optional: the seconds per search, then one variant's name to measure it alone, with the
+    // node count of each iteration.
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
     const char* only = argc > 2 ? argv[2] : nullptr;
     for (const VariantCase& v : kVariants) {
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
                                      1.0 / (deepest - 6)));
             else
                 std::printf("  branching -\n");
-            if (std::getenv("TAVIK_BRANCHING_ITERATIONS"))
+            if (only)
                 for (int d = 2; d <= deepest; ++d)
                     std::printf("    depth %2d nodes %10ld  ratio %.2f\n", d, iteration_nodes[d],
                                 static_cast<double>(iteration_nodes[d]) / iteration_nodes[d - 1]);

@@ -201,15 +201,8 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     bool first = true;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
-        make_move(moves, i);
-        key_history[game_ply + ply] = position_key;
-        path_moves[ply] = m;
-        if (!move_was_legal(moves, i, node_in_check)) {
-            unmake_move(moves, i);
-            continue;
-        }
-        const int gives_check = move_gives_check(moves, i);
-        in_check_at[ply] = gives_check;
+        const int gives_check = make_legal_move(moves, i, node_in_check);
+        if (gives_check < 0) continue;
 
         int adj = 0;
         if (!gives_check && (variant == NORMAL || variant == SUICIDE || variant == LOSERS) && depth < 3 &&
@@ -270,11 +263,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
 
     if (legal_moves <= 1 && variant != SUICIDE && single_reply_extension) threat = 1;
     if (legal_moves == 0) {
-        int score;
-        if (variant == SUICIDE || variant == LOSERS)
-            score = no_move_score();
-        else
-            score = side_in_check() ? ply - WIN_SCORE : 0;
+        const int score = no_legal_move_score(side_in_check());
         tt_store(score, alpha_at_entry, beta, 0, threat, depth);
         return score;
     }

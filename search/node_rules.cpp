@@ -43,6 +43,23 @@ int no_move_score() {
     return outcome > 0 ? WIN_SCORE - ply : outcome < 0 ? ply - WIN_SCORE : 0;
 }
 
+int no_legal_move_score(int in_check) {
+    if (variant == SUICIDE || variant == LOSERS) return no_move_score();
+    return in_check ? ply - WIN_SCORE : 0;
+}
+
+int make_legal_move(Move* moves, int index, int in_check) {
+    make_move(moves, index);
+    key_history[game_ply + ply] = position_key;
+    path_moves[ply] = moves[index];
+    if (!move_was_legal(moves, index, in_check)) {
+        unmake_move(moves, index);
+        return -1;
+    }
+    in_check_at[ply] = move_gives_check(moves, index);
+    return in_check_at[ply];
+}
+
 NullMoveUndo make_null_move() {
     const NullMoveUndo undo{ep_target, halfmove_clock};
     ++ply;

@@ -177,6 +177,10 @@ int probe_suicide_tables(int* score);   // 1, with *score, when the suicide tabl
 int losers_game_over(int e);
 int static_leaf_value(int alpha, int beta);   // quiescence; the evaluation in suicide and losers
 int no_move_score();   // suicide and losers: the score at ply of a side that cannot move
+int no_legal_move_score(int in_check);   // any variant: mated, stalemated, or no_move_score
+// Makes the move with the line state of the new ply: -1 (the move taken back) when it leaves
+// the mover's king attacked, else whether it gives check.
+int make_legal_move(Move* moves, int index, int in_check);
 struct NullMoveUndo {
     int ep_target;
     int halfmove_clock;

@@ -94,17 +94,10 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
     int best = NO_SCORE;
     int legal = 0;
     for (int i = 0; i < count; ++i) {
-        make_move(moves, i);
-        key_history[game_ply + ply] = position_key;
-        path_moves[ply] = moves[i];
-        if (!move_was_legal(moves, i, in_check)) {
-            unmake_move(moves, i);
-            continue;
-        }
+        if (make_legal_move(moves, i, in_check) < 0) continue;
         ++legal;
         ++nodes;
         ++qnodes;
-        in_check_at[ply] = 0;
         const int v = -strong_leaf_value(-beta, -alpha, forced_plies - 1);
         unmake_move(moves, i);
         if (search_aborted) return 0;
@@ -253,15 +246,8 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
         const int piece = moving_piece(m);
         const bool quiet = quiet_move(m);
         const int history_value = quiet ? quiet_score(m, piece) : 0;
-        make_move(moves, i);
-        key_history[game_ply + ply] = position_key;
-        path_moves[ply] = m;
-        if (!move_was_legal(moves, i, in_check)) {
-            unmake_move(moves, i);
-            continue;
-        }
-        const int gives_check = move_gives_check(moves, i);
-        in_check_at[ply] = gives_check;
+        const int gives_check = make_legal_move(moves, i, in_check);
+        if (gives_check < 0) continue;
         ++legal_moves;
         // Where captures are compulsory, a piece put en prise forces the reply as a check does.
         const bool forcing = gives_check || ((variant == SUICIDE || variant == LOSERS) &&
@@ -301,10 +287,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 extension = 1;
                 ++threat_extensions;
             }
-            make_move(moves, i);
-            key_history[game_ply + ply] = position_key;
-            path_moves[ply] = m;
-            in_check_at[ply] = gives_check;
+            make_legal_move(moves, i, in_check);
         }
 
         ++nodes;
@@ -356,11 +339,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
 
     if (legal_moves == 0) {
         if (excluded >= 0) return alpha_at_entry;
-        int score;
-        if (variant == SUICIDE || variant == LOSERS)
-            score = no_move_score();
-        else
-            score = in_check ? ply - WIN_SCORE : 0;
+        const int score = no_legal_move_score(in_check);
         tt_store(score, alpha_at_entry, beta, 0, 0, depth);
         return score;
     }

@@ -181,11 +181,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
         }
     }
 
-    if (variant != LOSERS) {
-        generate_moves(moves);
-        count = gen_count;
-        if (variant == SUICIDE && count == 1) ++depth;
-    }
+    count = generate_node_moves(moves, count, &depth);
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
         const int score = no_move_score();
         tt_store(score, alpha_at_entry, beta, 0, threat, depth);

@@ -43,6 +43,13 @@ int no_move_score() {
     return outcome > 0 ? WIN_SCORE - ply : outcome < 0 ? ply - WIN_SCORE : 0;
 }
 
+int generate_node_moves(Move* moves, int count, int* depth) {
+    if (variant == LOSERS) return count;
+    generate_moves(moves);
+    if (variant == SUICIDE && gen_count == 1) ++*depth;
+    return gen_count;
+}
+
 int no_legal_move_score(int in_check) {
     if (variant == SUICIDE || variant == LOSERS) return no_move_score();
     return in_check ? ply - WIN_SCORE : 0;

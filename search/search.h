@@ -177,6 +177,9 @@ int probe_suicide_tables(int* score);   // 1, with *score, when the suicide tabl
 int losers_game_over(int e);
 int static_leaf_value(int alpha, int beta);   // quiescence; the evaluation in suicide and losers
 int no_move_score();   // suicide and losers: the score at ply of a side that cannot move
+// A node's moves: losers keeps the `count` it generated before the null move, to know whether
+// captures are compulsory; a suicide node with a single move is searched one ply deeper.
+int generate_node_moves(Move* moves, int count, int* depth);
 int no_legal_move_score(int in_check);   // any variant: mated, stalemated, or no_move_score
 // Makes the move with the line state of the new ply: -1 (the move taken back) when it leaves
 // the mover's king attacked, else whether it gives check.

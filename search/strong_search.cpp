@@ -211,11 +211,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     // Without a table move a first search here costs more than one ply less would.
     if (table_move < 0 && depth >= 4 && (pv_node || cut_node)) --depth;
 
-    if (variant != LOSERS) {
-        generate_moves(moves);
-        count = gen_count;
-        if (variant == SUICIDE && count == 1) ++depth;
-    }
+    count = generate_node_moves(moves, count, &depth);
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
         const int score = no_move_score();
         if (excluded < 0) tt_store(score, alpha_at_entry, beta, 0, 0, depth);

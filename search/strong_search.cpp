@@ -23,14 +23,15 @@ struct StrongSettings {
     int see_margin;          // captures losing more than this per ply are pruned
 };
 
-// Suicide: captures are forced, so the static value says little and the quiet moves are few.
+// Suicide and losers: captures are compulsory, so the static value says little and a quiet
+// move that offers a piece decides: late moves are pruned only near the leaves.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
-        case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
-        default: return {4, 90, 5, 90, 6, 3, 2, 0};   // losers
+        case SUICIDE: return {0, 0, 0, 0, 3, 8, 0, 0};
+        default: return {4, 90, 5, 90, 3, 8, 2, 0};   // losers
     }
 }
 
@@ -299,8 +300,6 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 if (cut_node) ++r;
                 if (improving) --r;
                 if (forcing || in_check || mate_threat) --r;
-                // Most drops are idle: a quiet one that gives no check is reduced one ply more.
-                else if (m.from == 0) ++r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;
                 if (r > new_depth - 1) r = new_depth - 1;
                 if (r < 0) r = 0;

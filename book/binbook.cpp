@@ -1,4 +1,6 @@
 // The BinBook in play: its records, the book move and book learning.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +31,8 @@ GDBM_FILE open_or_report(int flags, const char* missing_message) {
     if (db) return db;
     if (gdbm_errno == GDBM_FILE_OPEN_ERROR && errno == ENOENT)
         std::printf("%s", missing_message);
+    else if (binbook_held_elsewhere())
+        std::printf("Error (BinBook held by another process): %s\n", binbook_name());
     else
         std::printf("Error (not a usable BinBook): %s: %s\n", binbook_name(), gdbm_strerror(gdbm_errno));
     return nullptr;
@@ -58,8 +62,16 @@ const char* binbook_name() {
 
 uint32_t binbook_key() { return position_key ^ (white_on_move ? 0u : 1u); }
 
+bool binbook_held_elsewhere() { return gdbm_errno == GDBM_CANT_BE_READER || gdbm_errno == GDBM_CANT_BE_WRITER; }
+
 GDBM_FILE open_binbook(const char* name, int flags, int mode) {
-    return gdbm_open(name, BINBOOK_BLOCK_SIZE, flags, mode, nullptr);
+    // Another engine in this folder holds the book only for one probe or one game's learning:
+    // it is waited for a little before the book counts as taken.
+    for (int tries = 1;; ++tries) {
+        GDBM_FILE db = gdbm_open(name, BINBOOK_BLOCK_SIZE, flags, mode, nullptr);
+        if (db || !binbook_held_elsewhere() || tries == FILE_LOCK_TRIES) return db;
+        usleep(FILE_LOCK_PAUSE_US);
+    }
 }
 
 bool fetch_book_entry(GDBM_FILE db, uint32_t key, BookEntry* entry) {
@@ -197,6 +209,9 @@ void binbook_learn(int result) {
             std::printf("Error (BinBook write failed): %s: %s\n", binbook_name(), gdbm_strerror(gdbm_errno));
     }
     gdbm_close(db);
+    // A game's result is learnt once, however often it is repeated; a result that found no
+    // book to learn in may still be sent again.
+    book_move_count = 0;
 }
 
 }  // namespace tavik

@@ -1,4 +1,7 @@
 // Building the BinBook from PGN games: the book command.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -136,9 +139,45 @@ void abandon(GDBM_FILE db, const char* temp_name, std::FILE* pgn) {
     std::fclose(pgn);
 }
 
-void report_write_failure(const char* temp_name, const char* book_name) {
-    std::printf("Error (BinBook write failed): %s: %s; %s was left as it was\n", temp_name,
-                gdbm_strerror(gdbm_errno), book_name);
+// gdbm's own error, and the system's (a full disk, the file size limit) when it kept one; a
+// failed reorganisation sets only the system's. Called straight after the failed call.
+void report_write_failure(const char* temp_name, const char* book_name, GDBM_FILE db) {
+    const int system_error = errno;
+    gdbm_error error = db ? gdbm_last_errno(db) : gdbm_errno;
+    const int kept = db ? gdbm_last_syserr(db) : 0;
+    if (error == GDBM_NO_ERROR) error = gdbm_errno;
+    std::printf("Error (BinBook write failed): %s: ", temp_name);
+    if (error == GDBM_NO_ERROR)
+        std::printf("%s", std::strerror(system_error));
+    else
+        std::printf("%s%s%s", gdbm_strerror(error), kept ? ": " : "", kept ? std::strerror(kept) : "");
+    std::printf("; %s was left as it was\n", book_name);
+}
+
+// gdbm reorganises into a file of its own beside the book, named after it with a dot and six
+// characters; a reorganisation that fails on a full disk, or is killed, leaves that file.
+void remove_reorganize_leftovers(const char* temp_name) {
+    DIR* dir = opendir(".");
+    if (!dir) return;
+    const size_t length = std::strlen(temp_name);
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, temp_name, length) == 0 && name[length] == '.' && std::strlen(name) == length + 7)
+            unlink(name);
+    }
+    closedir(dir);
+}
+
+// A build that was killed, or stopped by a full disk, leaves its temporary files behind; those
+// that no other build holds open are thrown away. Only files are removed, never a directory.
+void remove_stale_temporary(const char* temp_name) {
+    GDBM_FILE db = gdbm_open(temp_name, BINBOOK_BLOCK_SIZE, GDBM_READER, 0, nullptr);
+    if (db)
+        gdbm_close(db);
+    else if (binbook_held_elsewhere())
+        return;
+    unlink(temp_name);
+    remove_reorganize_leftovers(temp_name);
 }
 
 void restore_tables() {
@@ -185,6 +224,13 @@ long weed_binbook(GDBM_FILE db) {
 }
 
 int binbook_build() {
+    // The new book is built under another name and replaces the old one only when it is
+    // complete, so that a build that fails leaves the book there was.
+    const char* book_name = binbook_name();
+    char temp_name[64];
+    std::snprintf(temp_name, sizeof temp_name, "%s.tmp", book_name);
+    remove_stale_temporary(temp_name);
+
     char pgn_name[INPUT_LINE_SIZE];
     std::printf("\nName of PGN book: ");
     // A cut name could open another file than the one named.
@@ -197,15 +243,16 @@ int binbook_build() {
         std::printf("PGN book not found!\n");
         return 1;
     }
-
-    // The new book is built under another name and replaces the old one only when it is
-    // complete, so that a build that fails leaves the book there was.
-    const char* book_name = binbook_name();
-    char temp_name[64];
-    std::snprintf(temp_name, sizeof temp_name, "%s.tmp", book_name);
     GDBM_FILE db = open_binbook(temp_name, GDBM_NEWDB | GDBM_FAST);
+    if (!db && binbook_held_elsewhere()) {
+        std::printf("Error (BinBook held by another process): %s\n", temp_name);
+        std::fclose(pgn);
+        return 0;
+    }
     if (!db) {
         std::printf("Error opening binbook.\n");
+        // An open that fails on a full disk may have created the file already.
+        unlink(temp_name);
         std::fclose(pgn);
         return 1;
     }
@@ -238,7 +285,7 @@ int binbook_build() {
     std::free(keycache);
     if (tally.write_failed) {
         std::printf("\n");
-        report_write_failure(temp_name, book_name);
+        report_write_failure(temp_name, book_name, db);
         abandon(db, temp_name, pgn);
         restore_tables();
         return 0;
@@ -253,20 +300,32 @@ int binbook_build() {
 
     std::printf("\nWeeding book moves.\n");
     const long unique = weed_binbook(db);
-    if (unique >= 0) {
-        std::printf("%ld unique positions.\n", unique);
-        std::printf("Reorganizing BinBook.\n");
-    }
-    if (unique < 0 || gdbm_reorganize(db) != 0) {
-        report_write_failure(temp_name, book_name);
+    if (unique >= 0) std::printf("%ld unique positions.\n", unique);
+    // A book without a position would only take the place of one that has some.
+    if (unique == 0) {
+        std::printf("Error (no book position): no position of %s was played often enough to be kept; %s was left as "
+                    "it was\n",
+                    pgn_name, book_name);
         abandon(db, temp_name, pgn);
+        restore_tables();
+        return 0;
+    }
+    if (unique > 0) std::printf("Reorganizing BinBook.\n");
+    // Written out before it takes the old book's place: a write that fails only when the file
+    // is closed must not leave a broken book.
+    if (unique < 0 || gdbm_reorganize(db) != 0 || gdbm_sync(db) != 0) {
+        report_write_failure(temp_name, book_name, db);
+        abandon(db, temp_name, pgn);
+        remove_reorganize_leftovers(temp_name);
         restore_tables();
         return 0;
     }
     std::printf("Done.\n");
     std::fclose(pgn);
-    gdbm_close(db);
-    if (std::rename(temp_name, book_name) != 0) {
+    if (gdbm_close(db) != 0) {
+        report_write_failure(temp_name, book_name, nullptr);
+        std::remove(temp_name);
+    } else if (std::rename(temp_name, book_name) != 0) {
         std::printf("Error (BinBook not replaced): %s: %s\n", book_name, std::strerror(errno));
         std::remove(temp_name);
     }

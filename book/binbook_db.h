@@ -19,8 +19,11 @@ struct BookEntry {
 // The key of the current position: position_key, with bit 0 flipped when Black is to move.
 uint32_t binbook_key();
 
-// Opens `name` with the given gdbm flags; a file that exists but is no gdbm database gets a
-// message of its own, so that a damaged book is not mistaken for a missing one.
+// gdbm_open failed because another process has the file open in a conflicting mode.
+bool binbook_held_elsewhere();
+// Opens `name` with the given gdbm flags, waiting a little while another process holds it.
+// The callers report a file that exists but is no gdbm database with a message of its own,
+// so that a damaged book is not mistaken for a missing one.
 GDBM_FILE open_binbook(const char* name, int flags, int mode = 0664);
 bool fetch_book_entry(GDBM_FILE db, uint32_t key, BookEntry* entry);
 bool fetch_book_value(GDBM_FILE db, datum key, BookEntry* entry);   // key as gdbm holds it

@@ -29,12 +29,18 @@ int load_text_book_file(const char* path);  // the same from a named file
 // A move of the book's lines that continue opening_line, chosen at random; all-zero when none.
 Move text_book_move();
 
+// Books and learning files may be shared by engines started in one folder; a file another
+// process holds is tried this often, with this pause between tries, before it counts as taken.
+inline constexpr int FILE_LOCK_TRIES = 100;
+inline constexpr int FILE_LOCK_PAUSE_US = 10000;
+
 // ---- Position learning files: an 8-byte header, then a ring of 20-byte records.
 inline constexpr int LEARN_SLOTS = 49999;        // slots 1..49999
 inline constexpr int LEARN_FULL_COUNT = 50000;   // the count stops here once the ring wraps
 inline constexpr int LEARN_HEADER_SIZE = 8;
 inline constexpr int LEARN_RECORD_SIZE = 20;
 inline FILE* learn_file[4];   // standard, crazyhouse/bughouse, suicide, losers; null when unusable
+inline int learn_trouble_reported[4];   // a failed write or lock of that file was reported
 
 const char* learn_file_name(int index);
 int learn_file_index();   // the file of the current variant group

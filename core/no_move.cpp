@@ -44,4 +44,20 @@ int side_to_move_can_move() {
     return found;
 }
 
+namespace {
+bool bare_king(int white) {
+    const int king = white ? board[white_king_square] == WK : board[black_king_square] == BK;
+    return king && side_piece_count(white) == 1;
+}
+}  // namespace
+
+int board_result() {
+    // In losers a side that has shed every piece but its king has won, whoever is to move.
+    if (variant == LOSERS) {
+        if (bare_king(1)) return RESULT_WHITE_MATES;
+        if (bare_king(0)) return RESULT_BLACK_MATES;
+    }
+    return side_to_move_can_move() ? RESULT_NONE : no_move_result();
+}
+
 }  // namespace tavik

@@ -195,6 +195,9 @@ int side_piece_count(int white);     // pieces on the board of one side
 int no_move_outcome();
 int no_move_result();                // the same as a game result
 int side_to_move_can_move();         // some legal move exists
+// The result the position on the board already stands at in suicide and losers (the side to
+// move without a legal move; in losers a side down to its bare king), else RESULT_NONE.
+int board_result();
 
 // ---- Notation and display. Buffers hold at least 8 characters (exd8=Q+ and its zero).
 void move_to_coord(char* buffer, const Move& m);

@@ -1,4 +1,5 @@
 // The command set: one table of rows, tried in order; the first row that matches wins.
+#include <cctype>
 #include <climits>
 #include <csignal>
 #include <cstdio>
@@ -187,9 +188,17 @@ void build_binary_book(char*) {
 
 void run_speed_test(char*) { speed_test(); }
 
-// Book learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
+int result_of_text(const char* text) {
+    if (std::strstr(text, "1-0")) return RESULT_WHITE_MATES;
+    if (std::strstr(text, "0-1")) return RESULT_BLACK_MATES;
+    return RESULT_DRAW;   // a draw, or a game the interface stopped without a result
+}
+
+// The interface has ended the game: the engine neither moves nor ponders in it again. Book
+// learning takes the result from the engine's side: 1 won, 0 lost, 2 drawn.
 void learn_from_result(char* line) {
     const char* text = at(line, 7);
+    if (game_result == RESULT_NONE) game_result = result_of_text(text);
     if (!book_learning) return;
     if (std::strstr(text, "1-0"))
         binbook_learn(engine_white == 1 ? 1 : 0);
@@ -360,6 +369,17 @@ void report_pieces_left_out() {
     if (pieces_left_out > 0)
         std::printf("Error (too many pieces): a position holds at most %d; the last %d on rank 8 were taken off\n",
                     PIECE_LIST_SIZE - 1, pieces_left_out);
+}
+
+bool ends_engine_turn(const char* line) {
+    char lowered[INPUT_LINE_SIZE];
+    size_t n = 0;
+    for (; line[n] && n + 1 < sizeof lowered; ++n)
+        lowered[n] = static_cast<char>(std::tolower(static_cast<unsigned char>(line[n])));
+    lowered[n] = '\0';
+    const Command* c = find_command(lowered);
+    if (!c) return false;
+    return std::strcmp(c->word, "result") == 0 || std::strcmp(c->word, "force") == 0 || std::strcmp(c->word, "new") == 0;
 }
 
 void handle_command(char* line) {

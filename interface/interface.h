@@ -134,6 +134,9 @@ extern const int COMMAND_COUNT;
 bool command_matches(const Command& c, const char* line);
 const Command* find_command(const char* line);   // the row that takes the line, or nullptr
 void handle_command(char* line);                  // a line that is not a move
+// The lines that end a game or take the engine off it (result, force, new): a search running
+// when one arrives sends no move.
+bool ends_engine_turn(const char* line);
 void report_pieces_left_out();   // after a set-up: says which pieces the board could not keep
 
 }  // namespace tavik

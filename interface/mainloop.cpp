@@ -51,19 +51,35 @@ void announce_move(const Move& m, const char* text) {
         std::printf("\n%s\n", text);
 }
 
-bool suicide_counts_pieces() { return variant == SUICIDE && !giveaway_mode; }
+bool ends_by_board() { return variant == SUICIDE || variant == LOSERS; }
 
-// A game already decided by the search is announced instead of played; only a win by the
-// side to move itself is played first. Giveaway and losers announce every result unplayed.
+// A game already decided by the search is announced instead of played; only a mate by the
+// side to move itself is played first. In suicide and losers a result known before the move
+// is the board's own end, or the engine's admission that every move loses at once.
 bool move_is_played(const Move& m) {
     if (game_result == RESULT_NONE) return true;
-    if (is_null_move(m)) return false;
-    if (variant == LOSERS || (variant == SUICIDE && !suicide_counts_pieces())) return false;
+    if (is_null_move(m) || ends_by_board()) return false;
     return game_result == (white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES);
 }
 
+// The interface has ended the game or taken the engine off it while the engine searched: the
+// search must send neither a move nor a claim.
+bool turn_called_off() {
+    char line[INPUT_LINE_SIZE];
+    return xboard_mode && peek_input_line(line, INPUT_LINE_SIZE) >= 0 && ends_engine_turn(line);
+}
+
 void engine_turn() {
+    // A game over on the board is claimed at once; in suicide and losers only the board ends it.
+    if (ends_by_board()) {
+        game_result = board_result();
+        if (game_result != RESULT_NONE) return print_result_line();
+    }
+    // A line waiting already was sent to follow the move; one that arrives during the search
+    // can call the move off.
+    const bool line_was_waiting = input_ready();
     Move m = timed_search();
+    if (!line_was_waiting && turn_called_off()) return;
 
     // A sit holds the move back unless a go is still in force.
     if (must_sit && sit_override <= 0) return;
@@ -86,11 +102,10 @@ void engine_turn() {
         game_result = RESULT_REPETITION;
     else if (halfmove_clock > 100)
         game_result = RESULT_FIFTY_MOVES;
-    // A move that leaves the opponent without a move ends a suicide game, drawn ones too.
-    if (game_result == RESULT_NONE && suicide_counts_pieces() && !side_to_move_can_move())
-        game_result = no_move_result();
     root_side_black = !root_side_black;
     rebuild_piece_list();
+    // A move that ends a suicide or losers game on the board is claimed after it is played.
+    if (game_result == RESULT_NONE && ends_by_board()) game_result = board_result();
     append_opening_line(text);
     print_statistics();
     announce_move(m, text);

@@ -62,9 +62,16 @@ void set_from_default(int white_kind, bool white, int amount) {
     hand_piece_value[code] = hand_piece_default[code] + (white ? amount : -amount);
 }
 
+// However often trading is asked for, it makes a piece in hand at most VERY good: a partner
+// repeating the request must not drive the values without bound.
+constexpr int kTradeLimit = 1000;
+
 void add_to_current(int white_kind, bool white, int amount) {
     const int code = white ? white_kind : white_kind + 1;
-    hand_piece_value[code] += white ? amount : -amount;
+    const int sign = white ? 1 : -1;
+    // A value another request set beyond the limit is kept, not pulled back.
+    const int room = kTradeLimit - sign * (hand_piece_value[code] - hand_piece_default[code]);
+    if (room > 0) hand_piece_value[code] += sign * (amount < room ? amount : room);
 }
 
 // Rows + and -: a piece type, several, or trading is good or bad.

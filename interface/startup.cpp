@@ -1,4 +1,5 @@
 // Start-up in its fixed order, and the end of the program.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +55,9 @@ void print_banner() {
 }
 
 void startup() {
+    // A file grown past the size limit of the process must fail its write, which is then
+    // reported, rather than end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
 #ifdef __GLIBC__
     // Tables resized by `memory` or an option go back to the system when freed: with a fixed
     // threshold every block of a megabyte or more has a mapping of its own.

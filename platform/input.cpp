@@ -65,4 +65,22 @@ int read_input_line(char* buffer, int size) {
     return length;
 }
 
+int peek_input_line(char* buffer, int size) {
+    if (size <= 0 || !input_ready()) return -1;
+    if (pushed_back == EOF && input_pos >= input_len && (input_ended || !fill_buffer())) return -1;
+    int stored = 0;
+    auto keep = [&](int c) {
+        if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+    };
+    bool ended = pushed_back == '\n';
+    if (pushed_back != EOF && !ended) keep(pushed_back);
+    for (int i = input_pos; !ended && i < input_len; ++i) {
+        if (input_buffer[i] == '\n') break;
+        keep(input_buffer[i]);
+    }
+    if (stored > 0 && buffer[stored - 1] == '\r') --stored;
+    buffer[stored] = '\0';
+    return stored;
+}
+
 }  // namespace tavik

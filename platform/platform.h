@@ -13,5 +13,8 @@ bool input_ready();                     // a character can be read now without b
 // Reads up to a newline; stores at most size-1 characters, drops the rest; returns the
 // number of characters of the whole line, or -1 at the end of input with nothing read.
 int read_input_line(char* buffer, int size);
+// Copies the line that waits to be read (as far as it has arrived) without taking it from the
+// input; returns its length, or -1 when nothing waits.
+int peek_input_line(char* buffer, int size);
 
 }  // namespace tavik

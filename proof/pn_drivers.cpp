@@ -67,6 +67,20 @@ constexpr int STUCK_ITERATION_NODES = 30;
 
 float ratio_of(const PnNode* c) { return static_cast<float>(c->disproof) / static_cast<float>(c->proof); }
 
+// Plies from a proved node to the end of the game: the quickest win where the root side
+// chooses, the longest defence where the other side does. A node settled without children
+// ends the line.
+int proof_length(const PnNode* node, bool root_side_moves) {
+    int best = -1;
+    for (int i = 0; node->expanded && i < node->child_count; ++i) {
+        const PnNode* c = pn_child(node, i);
+        if (!proved(c)) continue;
+        const int length = 1 + proof_length(c, !root_side_moves);
+        if (best < 0 || (root_side_moves ? length < best : length > best)) best = length;
+    }
+    return best < 0 ? 0 : best;
+}
+
 }  // namespace
 
 void pn_search_move() {
@@ -80,6 +94,7 @@ void pn_search_move() {
     const int count = generate_root_list(root_list);
     std::fill(root_excluded, root_excluded + MAX_PLY, 0);
     pn_move = Move{};
+    pn_move_score = 0;
     ignore_exclusions = 0;
     const int in_check = side_in_check();
     int legal = 0;
@@ -186,6 +201,8 @@ void pn_search_move() {
             } else {
                 pn_decided = 1;
                 pn_move = c->move;
+                // The root move, then the line below it: the game ends on the ply after both.
+                pn_move_score = WIN_SCORE - (2 + proof_length(c, false));
                 best = static_cast<float>(pn_infinity);
             }
         }
@@ -228,7 +245,7 @@ Move pn_verify_move(Move m) {
         const bool grew = pn_iterate(root);
         ++pn_iters;
         if (!grew) break;
-        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) > pn_time_limit) break;
+        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) >= pn_time_limit) break;
     }
     std::printf("P: %d D: %d N: %d S: %d Mem: %2.2fM Iters: %d\n", root->proof, root->disproof, pn_nodes,
                 pn_generated, pn_nodes * 44.0 / 1048576, pn_iters);

@@ -12,6 +12,9 @@ namespace tavik {
 inline int pn_node_pool = 200000;      // nodes a proof-number search may allocate (tavik.rc)
 
 inline int forced_win_announced = 0;   // a forced win was announced this game
+// The value of a proved pn_move on the mate scale (1000000 less the ply at which the proof's
+// longest defence ends); 0 when pn_search_move proved no move.
+inline int pn_move_score = 0;
 
 // ---- Numbers and values.
 inline constexpr int pn_infinity = 100000000;

@@ -32,6 +32,13 @@ int fixed_time_left(const ClockReading& move_start) {
     return fixed_time_stop(fixed_time) - centis_between(read_clock(), move_start);
 }
 
+// What is left of the time allotted to the whole move (`allotted` centiseconds from its start,
+// under a clock): the proof stage, the alpha-beta search, its check and every restart share it.
+int move_time_left(const ClockReading& move_start, int allotted) {
+    if (fixed_time != 0) return fixed_time_left(move_start);
+    return allotted - centis_between(read_clock(), move_start);
+}
+
 int budget_for_move(int restarts, const ClockReading& move_start) {
     long long budget;
     if (pondering)
@@ -75,6 +82,29 @@ void exclude_root_move(const Move& m) {
 
 bool mate_threshold_passed(int score, int depth) { return score > 900000 && WIN - score < depth; }
 
+// The thinking line of a move played without a search of its own: what the tables hold for
+// the position after it (a search on the opponent's time has often been there), else the
+// evaluation there, a look of one ply.
+void print_unsearched_line(Move m, long searched_nodes) {
+    make_move(&m, 0);
+    const int saved_ply = ply;
+    ply = 2;
+    int depth = 0, score = 0;
+    if (tt_stored(&depth, &score))
+        depth = depth > 0 ? depth + 1 : 1;
+    else {
+        depth = 1;
+        score = evaluate();
+    }
+    ply = saved_ply;
+    unmake_move(&m, 0);
+    print_move_line(depth, -score, searched_nodes, m);
+}
+
+bool same_move(const Move& a, const Move& b) {
+    return a.from == b.from && a.target == b.target && a.promoted == b.promoted;
+}
+
 // Iterative deepening over root_search. `best` keeps the move of the last accepted iteration
 // (or of a fail high); `last_score` its score. Returns false when the search must give back
 // no move at all.
@@ -87,7 +117,10 @@ bool deepen(Move* best, int* last_score) {
     // No iteration goes past the depth the search itself is bounded by.
     for (iteration_depth = 1; iteration_depth <= search_depth_limit(); ++iteration_depth) {
         const int d = iteration_depth;
-        if (d > 2 && centis_between(read_clock(), search_start) > 0.7 * time_budget) break;
+        const int elapsed = centis_between(read_clock(), search_start);
+        if (d > 2 && elapsed > 0.7 * time_budget) break;
+        // With the move's time spent already, the first iteration's move is the answer.
+        if (d > 1 && elapsed >= time_budget) break;
 
         root_failed_low = 0;
         Move r = root_search(L - half_width, L + half_width, d);
@@ -297,20 +330,28 @@ Move find_best_move() {
     long millis_at_start = 0;
     int restarts = 0;
     const ClockReading move_start = read_clock();
+    int allotted = 0;    // centiseconds for the whole move, from move_start
+    int held_back = 0;   // of this start's budget, kept for the check of the chosen move
+    bool pn_chosen = false;
+    last_line_move = Move{};
+    // Every move played with post on follows a thinking line of its own.
+    const bool shows_lines = post && !pondering && !analyze_mode;
 
     for (;;) {
         ply = 1;
         best = Move{};
         reset_search_counters();
 
+        // A status request taken by the poll below counts from here.
+        search_start = read_clock();
         // Only a search without a time limit gives way to waiting input before it starts; the
         // engine's own search leaves a "?" for its first check.
         if ((analyze_mode || pondering) && poll_input()) return Move{};
 
-        search_start = read_clock();
         Move only_move = count_legal_root_moves();
 
         if (variant != BUGHOUSE && !pondering && legal_root_moves == 1) {
+            if (shows_lines) print_unsearched_line(only_move, 0);
             bank_time(increment * 100LL);
             return only_move;
         }
@@ -331,9 +372,20 @@ Move find_best_move() {
         print_phase();
 
         time_budget = budget_for_move(restarts, move_start);
+        const bool clocked_check = proof_guides_play() && !pondering && fixed_time == 0;
+        if (restarts == 0) {
+            allotted = time_budget;
+        } else if (clocked_check) {
+            // A restart only gets what the move has left.
+            const int left = move_time_left(move_start, allotted);
+            if (time_budget > left) time_budget = left > 0 ? left : 0;
+        }
         std::printf("Time for move : %d\n", time_budget);
         // Loading costs a read of the whole file: only a search of real length pays for it.
         if (time_budget > 50) learn_load();
+        // In suicide and losers a quarter of the time stays for the check of the chosen move.
+        held_back = clocked_check ? time_budget / 4 : 0;
+        time_budget -= held_back;
 
         // The proof-number search runs once per move; its exclusions and its move carry over
         // to the restarts.
@@ -341,7 +393,7 @@ Move find_best_move() {
             tt_clear_depth_table();
             std::memset(root_excluded, 0, sizeof(root_excluded));
             if (proof_guides_play() && !pondering && !(variant == SUICIDE && piece_count <= 3)) {
-                pn_time_limit = time_budget / 3;
+                pn_time_limit = allotted / 3;
                 pn_search_move();
             } else {
                 pn_move = Move{};
@@ -349,7 +401,7 @@ Move find_best_move() {
         }
 
         if (game_result && pn_move.target == 0) return pn_move;
-        bool pn_chosen = (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode;
+        pn_chosen = (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode;
         last_score = 0;
         if (pn_chosen) {
             best = pn_move;
@@ -358,20 +410,23 @@ Move find_best_move() {
             millis_at_start = process_millis();
             root_score = 0;
             iteration_depth = 1;
+            const int searched_budget = time_budget;
             if (!deepen(&best, &last_score)) return Move{};
+            // A granted extension lengthens the whole move by as much.
+            allotted += time_budget - searched_budget;
         }
 
-        // The proof-number search checks the choice and may ask for a search without it.
+        // The proof-number search checks the choice and may ask for a search without it; the
+        // check, like a restart, only runs in what the move has left.
         if (proof_guides_play() && !pn_decided && game_result == RESULT_NONE && !ignore_exclusions && !pondering &&
             best.target != 0) {
             pn_refuted = 0;
             const int saved_limit = pn_time_limit;
-            const bool fixed = fixed_time != 0;
-            const int left = fixed ? fixed_time_left(move_start) : saved_limit;
-            if (fixed && left < pn_time_limit) pn_time_limit = left > 0 ? left : 0;
-            const Move verified = fixed && left <= 0 ? best : pn_verify_move(best);
+            const int left = move_time_left(move_start, allotted);
+            if (left < pn_time_limit) pn_time_limit = left > 0 ? left : 0;
+            const Move verified = left <= 0 ? best : pn_verify_move(best);
             pn_time_limit = saved_limit;
-            if (pn_refuted && restarts < 10 && (!fixed || fixed_time_left(move_start) > 0)) {
+            if (pn_refuted && restarts < 10 && move_time_left(move_start, allotted) > 0) {
                 ++restarts;
                 exclude_root_move(best);
                 continue;
@@ -393,13 +448,16 @@ Move find_best_move() {
     int used = centis_between(read_clock(), search_start);
     std::printf("Used time : %d\n", used);
     if (moves_per_tc != 0 && !pondering)
-        bank_time(static_cast<long long>(time_budget) - used + increment * 100LL);
+        bank_time(static_cast<long long>(time_budget) + held_back - used + increment * 100LL);
 
     const int S = last_score;
     if (!pondering) {
-        if (S == WIN - 2)
+        // A mate in one is claimed once played. In suicide and losers the same score can mean a
+        // win after the opponent's forced reply: only the board ends those games (the main
+        // loop claims when it does), but a loss whatever the engine plays is admitted at once.
+        if (S == WIN - 2 && !proof_guides_play())
             game_result = white_on_move ? RESULT_WHITE_MATES : RESULT_BLACK_MATES;
-        else if (S == -(WIN - 2) && (variant == SUICIDE || variant == LOSERS))
+        else if (S == -(WIN - 2) && proof_guides_play())
             game_result = white_on_move ? RESULT_BLACK_MATES : RESULT_WHITE_MATES;
     }
 
@@ -422,6 +480,15 @@ Move find_best_move() {
             else if (must_sit)
                 std::printf("tellics ptell I am forcedly mated (dead). Tell me 'go' to start moving into it.\n");
         }
+    }
+
+    if (shows_lines && best.target != 0 && !same_move(last_line_move, best)) {
+        if (!pn_chosen)
+            print_move_line(depth_reached > 0 ? depth_reached : iteration_depth, S, nodes, best);
+        else if (pn_move_score != 0)
+            print_move_line(WIN - pn_move_score - 1, pn_move_score, pn_nodes, best);
+        else
+            print_unsearched_line(best, pn_nodes);
     }
     return best;
 }

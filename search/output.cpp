@@ -26,10 +26,15 @@ long millis_between(const ClockReading& now, const ClockReading& start) {
 
 namespace {
 
-void print_header(int score) {
-    std::printf("%2d %7ld %5ld %8ld  ", iteration_depth, static_cast<long>(score),
-                static_cast<long>(centis_between(read_clock(), search_start)), static_cast<long>(nodes));
+void print_header(int depth, int score, long searched_nodes) {
+    // On the opponent's time the search scores the opponent's position; the interface shows
+    // every score from the engine's side. An analysis has no side and keeps the mover's view.
+    const long shown = pondering && !analyze_mode ? -static_cast<long>(score) : score;
+    std::printf("%2d %7ld %5ld %8ld  ", depth, shown, static_cast<long>(centis_between(read_clock(), search_start)),
+                searched_nodes);
 }
+
+void print_header(int score) { print_header(iteration_depth, score, static_cast<long>(nodes)); }
 
 // Appends a whole piece of text or nothing: a line that would pass the buffer is cut at a
 // move, never inside one. Returns false once the text is full.
@@ -117,6 +122,7 @@ void take_back_pv(int made) {
 
 void print_one_move_line(int score, const Move& move, const char* mark) {
     print_header(score);
+    last_line_move = move;
     Move root[1] = {move};
     char san[16];
     unmake_move(root, 0);
@@ -146,6 +152,7 @@ void extend_pv_from_table(int count, char* text) {
 void print_pv_line(int score) {
     print_header(score);
     Move root[1] = {pv[1][1]};
+    last_line_move = pv_length[1] > 1 ? root[0] : Move{};
     bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
     if (root_taken_back) unmake_move(root, 0);
 
@@ -170,6 +177,14 @@ void build_pv_text(char* buffer) {
 void print_fail_high(int score, const Move& move) { print_one_move_line(score, move, "!"); }
 void print_fail_high_confirmed(int score, const Move& move) { print_one_move_line(score, move, "!!"); }
 void print_fail_low(int score, const Move& move) { print_one_move_line(score, move, "??"); }
+
+void print_move_line(int depth, int score, long searched_nodes, const Move& move) {
+    print_header(depth, score, searched_nodes);
+    char san[16];
+    move_to_san(san, move);
+    std::printf("%s\n", san);
+    last_line_move = move;
+}
 
 int poll_input() {
     // At the console the engine's own search runs undisturbed; an analysis, which has no

@@ -63,6 +63,7 @@ inline int ignore_exclusions = 0;     // every root move was refuted: exclusions
 inline Move pn_move{};                // the proof-number search's move, all zero for none
 inline int pn_decided = 0;            // the proof-number search settled the move
 inline int pn_refuted = 0;            // the proof-number check proved the chosen move loses
+inline Move last_line_move{};         // first move of the last thinking line of this move decision
 inline constexpr int PV_TEXT_SIZE = 256;
 inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whisper line
 
@@ -85,6 +86,9 @@ void print_pv_line(int score);
 void print_fail_high(int score, const Move& move);
 void print_fail_high_confirmed(int score, const Move& move);
 void print_fail_low(int score, const Move& move);
+// The thinking line of a move decided without a line of its own: depth, score, time since
+// search_start, the nodes given, and the move (on the board unplayed).
+void print_move_line(int depth, int score, long searched_nodes, const Move& move);
 void build_pv_text(char* buffer);     // PV_TEXT_SIZE characters
 void extend_pv_from_table(int count, char* text);
 int poll_input();                     // 1 when the search should stop
@@ -321,6 +325,9 @@ void tt_free();
 void tt_clear();
 void tt_clear_depth_table();
 int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_null);
+// The depth and score (mate scores counted from ply) stored for the current position, for the
+// thinking line of a move played without a search; false when no entry holds a bound.
+bool tt_stored(int* depth, int* score);
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth);
 // The bound, depth and stored score of the position's entry whatever its depth, without
 // counting a probe; TT_MISS when neither table holds the position.

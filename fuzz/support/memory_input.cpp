@@ -99,4 +99,20 @@ int read_input_line(char* buffer, int size) {
     return length;
 }
 
+int peek_input_line(char* buffer, int size) {
+    if (size <= 0) return -1;
+    size_t at = fuzz::input_pos;
+    int stored = 0;
+    auto keep = [&](int c) {
+        if (stored < size - 1) buffer[stored++] = static_cast<char>(c);
+    };
+    bool ended = fuzz::pushed_back == '\n';
+    if (fuzz::pushed_back == EOF && at >= fuzz::input_text.size()) return -1;
+    if (fuzz::pushed_back != EOF && !ended) keep(fuzz::pushed_back);
+    for (; !ended && at < fuzz::input_text.size() && fuzz::input_text[at] != '\n'; ++at) keep(fuzz::input_text[at]);
+    if (stored > 0 && buffer[stored - 1] == '\r') --stored;
+    buffer[stored] = '\0';
+    return stored;
+}
+
 }  // namespace tavik

@@ -1,6 +1,9 @@
 // Position learning files: the header and ring of records, reloading into the table, damaged
 // files, and the driver's stores and loads.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -35,7 +38,10 @@ std::string record_bytes(int depth_byte, int best, uint32_t key, uint32_t hold, 
 // Opens the standard group's learning file on a scratch file holding `bytes`.
 class LearnFile : public ::testing::Test {
 protected:
-    void SetUp() override { open_with(""); }
+    void SetUp() override {
+        for (auto& reported : learn_trouble_reported) reported = 0;
+        open_with("");
+    }
     void TearDown() override {
         close_all();
         variant = NORMAL;
@@ -210,6 +216,23 @@ TEST_F(LearnFile, UnusableFileMakesStoreAndLoadDoNothing) {
     EXPECT_NE(store(5, 1, 4).find("Learning score: 5  best: 1  depth:4"), std::string::npos);
     learn_load();
     EXPECT_EQ(on_disk().size(), 0u);
+}
+
+TEST_F(LearnFile, AFileHeldElsewhereIsWaitedForThenReportedOnce) {
+    new_game_in(NORMAL);
+    // Another engine in the folder, in the middle of its store.
+    const int other = open(paths_[0].c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    EXPECT_NE(store(5, 1, 4).find("Error (learning file held by another process): standard.lrn\n"), std::string::npos);
+    EXPECT_EQ(store(6, 1, 4).find("Error ("), std::string::npos) << "reported once";
+    EXPECT_EQ(on_disk().size(), 0u);
+    flock(other, LOCK_UN);
+    store(7, 1, 4);
+    const std::string bytes = on_disk();
+    ASSERT_EQ(bytes.size(), 28u);
+    EXPECT_EQ(static_cast<int32_t>(le32(bytes, 24)), 7);
+    close(other);
 }
 
 TEST_F(LearnFile, EachVariantGroupHasItsFile) {

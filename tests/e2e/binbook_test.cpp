@@ -1,6 +1,7 @@
 // The BinBook through the binary: the book command with its prompts and messages, the book
 // moves it gives, learning from the result command, and files that are missing or damaged.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,12 +105,7 @@ TEST(BinBook, BuildPrintsEachStepAndWritesAGdbmDatabase) {
 TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
     BookDir dir;
     build_book(dir);
-    // The shipped configuration with book learning switched on.
-    std::string rc = e2e::read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
-    const std::string off = "(book learning).\n0\n";
-    ASSERT_NE(rc.find(off), std::string::npos);
-    rc.replace(rc.find(off), off.size(), "(book learning).\n1\n");
-    std::ofstream(dir / "tavik.rc") << rc;
+    ASSERT_TRUE(e2e::enable_book_learning(dir.path));
 
     e2e::Engine engine(dir.path);
     engine.send("new");
@@ -131,6 +127,12 @@ TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
         << learned;
     EXPECT_NE(learned.find("Learning opening "), std::string::npos) << learned;
 
+    // The same result again, as a GUI may send it more than once: it is not learnt twice.
+    engine.send("result 1-0 {White mates}");
+    engine.send("result 1-0");
+    std::string again = engine.sync(4);
+    EXPECT_EQ(again.find("Learning opening "), std::string::npos) << again;
+
     engine.send("new");
     engine.send("go");
     std::string second = engine.sync(3);
@@ -139,6 +141,87 @@ TEST(BinBook, TheEngineOpensWithACountedMoveAndLearnsFromTheResult) {
         << second;
     engine.send("quit");
     EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+// Debian's gdbm tool with a book open for writing, as long as the holder lives; its answers
+// come line by line, so that the count tells when it holds the book.
+struct BookHolder {
+    FILE* tool = nullptr;
+    std::string said;   // what the tool answered to the count
+    explicit BookHolder(const BookDir& dir, const char* name = "nbook.bin") {
+        const fs::path out = dir / "holder.out";
+        fs::remove(out);
+        tool = popen(("stdbuf -oL gdbmtool " + (dir / name).string() + " >" + out.string() + " 2>&1").c_str(), "w");
+        if (!tool) return;
+        std::fputs("count\n", tool);
+        std::fflush(tool);
+        // The count shows that the tool has opened the book and holds its lock.
+        for (int i = 0; i < 2000 && said.find("items") == std::string::npos; ++i) {
+            usleep(10000);
+            said = e2e::read_file(out);
+        }
+    }
+    ~BookHolder() {
+        if (!tool) return;
+        std::fputs("quit\n", tool);
+        pclose(tool);
+    }
+};
+
+TEST(BinBook, ABookHeldByAnotherProcessIsWaitedForAndItsLearningKept) {
+    ASSERT_EQ(std::system("command -v gdbmtool >/dev/null 2>&1"), 0) << "gdbmtool is not installed (make deps)";
+    BookDir dir;
+    build_book(dir);
+    ASSERT_TRUE(e2e::enable_book_learning(dir.path));
+
+    e2e::Engine engine(dir.path);
+    engine.send("sd 2");
+    {
+        BookHolder holder(dir);
+        ASSERT_NE(holder.said.find("items"), std::string::npos) << holder.said;
+        engine.send("new");
+        engine.send("go");
+        std::string searched = engine.sync(1);
+        EXPECT_NE(searched.find("Error (BinBook held by another process): nbook.bin\n"), std::string::npos) << searched;
+        EXPECT_NE(searched.find("\nNodes: "), std::string::npos) << "the engine searched instead:\n" << searched;
+    }
+    engine.send("new");
+    engine.send("go");
+    std::string booked = engine.sync(2);
+    ASSERT_NE(booked.find("(Book Move)"), std::string::npos) << booked;
+    {
+        BookHolder holder(dir);
+        ASSERT_NE(holder.said.find("items"), std::string::npos) << holder.said;
+        engine.send("result 1-0");
+        std::string held = engine.sync(3);
+        EXPECT_NE(held.find("Error (BinBook held by another process): nbook.bin\n"), std::string::npos) << held;
+        EXPECT_EQ(held.find("Learning opening "), std::string::npos) << held;
+    }
+    // Once the book is free, the result that could not be learnt is learnt, and only once.
+    engine.send("result 1-0");
+    engine.send("result 1-0");
+    std::string learned = engine.sync(4);
+    EXPECT_EQ(e2e::count_of(learned, "Learning opening "), 1) << learned;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(BinBook, ABuildGoingOnElsewhereIsLeftAlone) {
+    ASSERT_EQ(std::system("command -v gdbmtool >/dev/null 2>&1"), 0) << "gdbmtool is not installed (make deps)";
+    BookDir dir;
+    build_book(dir);
+    const std::string book = e2e::read_file(dir / "nbook.bin");
+    BookHolder other_build(dir, "nbook.bin.tmp");
+    ASSERT_NE(other_build.said.find("items"), std::string::npos) << other_build.said;
+    auto session = e2e::run_session(build_lines("openings.pgn", "1000003") + std::vector<std::string>{"ping 1", "quit"},
+                                    dir.path);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("\nName of PGN book: Error (BinBook held by another process): nbook.bin.tmp\n"),
+              std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("pong 1\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "nbook.bin.tmp"));
+    EXPECT_TRUE(e2e::read_file(dir / "nbook.bin") == book);
 }
 
 TEST(BinBook, UnderTheProtocolTheBookMoveIsAnnounced) {
@@ -209,6 +292,30 @@ const std::string kLongName = [] {
     return name + ".gz";
 }();
 
+// Games of eight pawn pushes a side, each game four times: thousands of positions that all
+// earn a record, for a book of about a megabyte per thousand games.
+std::string many_pawn_games(int count = 600) {
+    std::string pgn, games;
+    unsigned seed = 7;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int g = 0; g < count; ++g) {
+        std::string white = "abcdefgh", black = "abcdefgh";
+        for (int i = 7; i > 0; --i) {
+            std::swap(white[i], white[next(i + 1)]);
+            std::swap(black[i], black[next(i + 1)]);
+        }
+        games += "[Event \"pawns\"]\n\n";
+        for (int i = 0; i < 8; ++i)
+            games += std::to_string(i + 1) + ". " + white[i] + (next(2) ? "3 " : "4 ") + black[i] + (next(2) ? "6 " : "5 ");
+        games += "*\n\n";
+    }
+    for (int copy = 0; copy < 4; ++copy) pgn += games;
+    return pgn;
+}
+
 TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
     struct Case {
         const char* name;
@@ -216,13 +323,22 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         const char* message;
         int status;
         const char* then = "";   // follows the message, perhaps after a line of the sanitizer's
+        long file_size_limit = 0;   // bytes, as ulimit -f sets it; 0 for none
     };
     const Case cases[] = {
+        // The temporary files a killed build left are thrown away even by a build that goes no
+        // further than the name of the PGN file.
         {"PgnMissing", {"force", "book", "nothere.pgn"}, "\nName of PGN book: PGN book not found!\n", 1},
         {"PgnHoldsNoGames", build_lines("junk.pgn", "1000") + std::vector<std::string>{"ping 1"},
          ".No move match! -ELF\x02\x01\x01-\n\n"
          "Error (not a PGN file): no game in junk.pgn has a move to count; nbook.bin was left as it was\n"
          "Allocated 2*300000 hash entries",
+         0},
+        // Four positions, each met once: none earns a record.
+        {"PgnTooSmallForABook", build_lines("one.pgn", "1000") + std::vector<std::string>{"ping 1"},
+         "Building.\nWeeding book moves.\nWeeded 0 moves.\n0 unique positions.\n"
+         "Error (no book position): no position of one.pgn was played often enough to be kept; nbook.bin was left "
+         "as it was\nAllocated 2*300000 hash entries",
          0},
         {"KeyCacheSizeNotANumber", build_lines("openings.pgn", "lots") + std::vector<std::string>{"ping 1"},
          "Size of KeyCache (bytes): Error (KeyCache size must be a positive number of bytes): lots\n", 0},
@@ -231,6 +347,13 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         {"KeyCacheTooLarge", build_lines("openings.pgn", "4611686018427387904"),
          "Allocating keycache\n", 1, "Not enough RAM!\n"},
         {"BookCannotBeCreated", build_lines("openings.pgn", "1000"), "\nName of PGN book: Error opening binbook.\n", 1},
+        // A new gdbm file takes 64 kB at once.
+        {"NoRoomForANewBook", build_lines("openings.pgn", "1000003"), "\nName of PGN book: Error opening binbook.\n", 1,
+         "", 32768},
+        {"NoRoomForTheWholeBook", build_lines("pawns.pgn", "1000003") + std::vector<std::string>{"ping 1"},
+         "\nError (BinBook write failed): nbook.bin.tmp: File write error: File too large; nbook.bin was left as it "
+         "was\n",
+         0, "", 131072},
         // Cut to the 255 characters read, the name would be that of the fixture.
         {"PgnNameTooLong", build_lines(kLongName, "1000") + std::vector<std::string>{"ping 1"},
          "\nName of PGN book: Error (PGN file name too long): at most 255 characters\n", 0},
@@ -248,11 +371,18 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         fs::copy_file(built / "nbook.bin", dir / "nbook.bin");
         std::ofstream(dir / "junk.pgn") << std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10)
                                         << "This is a letter, not a game.\n\x01\x02{ unclosed";
+        std::ofstream(dir / "one.pgn") << "[Event \"one\"]\n\n1. e4 e5 2. Nf3 Nc6 1-0\n";
+        std::ofstream(dir / "pawns.pgn") << many_pawn_games();
         const bool blocked = std::string(c.name) == "BookCannotBeCreated";
-        if (blocked) fs::create_directory(dir / "nbook.bin.tmp");
+        if (blocked) {
+            fs::create_directory(dir / "nbook.bin.tmp");
+        } else {
+            std::ofstream(dir / "nbook.bin.tmp") << "half a book";
+        }
+        std::ofstream(dir / "nbook.bin.tmp.Xy12Zw") << "half a copy gdbm made while reorganizing";
         std::vector<std::string> lines = c.lines;
         lines.push_back("quit");
-        auto session = e2e::run_session(lines, dir.path);
+        auto session = e2e::run_session(lines, dir.path, 60000, c.file_size_limit);
         EXPECT_EQ(session.status, c.status) << c.name << "\n" << session.output;
         EXPECT_NE(session.output.find(c.message), std::string::npos) << c.name << "\n" << session.output;
         EXPECT_NE(session.output.find(c.then, session.output.find(c.message)), std::string::npos) << c.name;
@@ -264,7 +394,41 @@ TEST(BinBook, AFailedBuildLeavesTheBookThereWas) {
         if (!blocked) {
             EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp")) << c.name;
         }
+        EXPECT_FALSE(fs::exists(dir / "nbook.bin.tmp.Xy12Zw")) << c.name;
     }
+}
+
+// The second build of a book on a small disk, with room for the new file but not for gdbm's
+// copy of it while it reorganises. The disk is a size-limited tmpfs in a mount namespace of
+// its own, which needs root or user namespaces.
+TEST(BinBook, AFullDiskWhileReorganizingLeavesTheOldBookAndNoFileBehind) {
+    BookDir dir;
+    std::ofstream(dir / "pawns.pgn") << many_pawn_games(500);
+    std::ofstream(dir / "build") << "force\nbook\npawns.pgn\n1000003\nping 1\nquit\n";
+    std::ofstream(dir / "script") << R"sh(
+        disk=$(mktemp -d) && mount -t tmpfs -o size=4m tmpfs "$disk" || { echo "no tmpfs"; exit 0; }
+        echo "tmpfs mounted"
+        cd "$disk" && cp "$1/pawns.pgn" .
+        "$2" < "$1/build" > first.out 2>&1
+        book=$(stat -c %s nbook.bin)
+        # Room left for the new book and half of it again.
+        fill=$(( $(df -k --output=avail . | tail -1) - book * 3 / 2 / 1024 ))
+        [ "$fill" -gt 0 ] && head -c "${fill}k" /dev/zero > filler 2>/dev/null
+        before=$(cksum < nbook.bin)
+        "$2" < "$1/build" 2>&1 | grep -a "Error\|Done\|pong"
+        [ "$(cksum < nbook.bin)" = "$before" ] && echo "book kept"
+        ls
+    )sh";
+    const std::string unshare = getuid() == 0 ? "unshare --mount" : "unshare --user --map-root-user --mount";
+    const std::string got = run_command(unshare + " sh " + (dir / "script").string() + " " + dir.path.string() + " " +
+                                        TAVIK_BINARY);
+    if (got.find("tmpfs mounted\n") == std::string::npos)
+        GTEST_SKIP() << "no size-limited tmpfs here (needs root or user namespaces):\n" << got;
+    EXPECT_NE(got.find("Error (BinBook write failed): nbook.bin.tmp: "), std::string::npos) << got;
+    EXPECT_NE(got.find("; nbook.bin was left as it was\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("pong 1\n"), std::string::npos) << got;
+    EXPECT_NE(got.find("book kept\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\nnbook.bin.tmp"), std::string::npos) << "a temporary file was left:\n" << got;
 }
 
 }  // namespace

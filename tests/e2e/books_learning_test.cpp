@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "tests/e2e/engine_process.h"
 
@@ -17,12 +19,6 @@ fs::path dir_with_books(std::initializer_list<const char*> names) {
     fs::path dir = e2e::make_temp_dir();
     for (const char* name : names) fs::copy_file(fs::path(TAVIK_SOURCE_DIR) / "data" / name, dir / name);
     return dir;
-}
-
-int count_of(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
 }
 
 TEST(Books, StartupNamesTheBookItFound) {
@@ -51,7 +47,7 @@ TEST(Books, NewGamesFromTheShippedBookVaryTheFirstMove) {
     lines.push_back("quit");
     auto session = e2e::run_session(lines, dir);
     EXPECT_EQ(session.status, 0);
-    EXPECT_EQ(count_of(session.output, "(Book Move)\n"), games);
+    EXPECT_EQ(e2e::count_of(session.output, "(Book Move)\n"), games);
     std::map<std::string, int> first;
     for (size_t at = session.output.find("\nmove "); at != std::string::npos; at = session.output.find("\nmove ", at + 1))
         ++first[session.output.substr(at + 6, session.output.find('\n', at + 1) - at - 6)];
@@ -99,12 +95,6 @@ TEST(Books, NewResetAndVariantReloadTheBook) {
     fs::remove_all(dir);
 }
 
-uint32_t le32(const std::string& bytes, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
-    return v;
-}
-
 TEST(Learning, RecordSurvivesTheProcessBeingKilled) {
     e2e::Engine engine;
     engine.send("xboard");
@@ -124,12 +114,12 @@ TEST(Learning, RecordSurvivesTheProcessBeingKilled) {
     ASSERT_EQ(std::sscanf(got.c_str() + at, "Learning score: %d  best: %d  depth:%d  hash: %X", &score, &best, &depth, &key), 4);
     const std::string bytes = e2e::read_file(engine.dir() / "standard.lrn");
     ASSERT_EQ(bytes.size(), 28u);
-    EXPECT_EQ(le32(bytes, 0), 1u);
-    EXPECT_EQ(le32(bytes, 4), 1u);
+    EXPECT_EQ(e2e::le32(bytes, 0), 1u);
+    EXPECT_EQ(e2e::le32(bytes, 4), 1u);
     EXPECT_EQ(static_cast<unsigned char>(bytes[8]), 0x80 | depth);   // Black to move
     EXPECT_EQ(static_cast<unsigned char>(bytes[12]), best);
-    EXPECT_EQ(le32(bytes, 16), key);
-    EXPECT_EQ(static_cast<int32_t>(le32(bytes, 24)), score);
+    EXPECT_EQ(e2e::le32(bytes, 16), key);
+    EXPECT_EQ(static_cast<int32_t>(e2e::le32(bytes, 24)), score);
 }
 
 TEST(Learning, StoresAccumulateAcrossRuns) {
@@ -144,9 +134,63 @@ TEST(Learning, StoresAccumulateAcrossRuns) {
         EXPECT_EQ(got.find("No standard learn file.") != std::string::npos, run == 1) << got;
         const std::string bytes = e2e::read_file(dir / "standard.lrn");
         ASSERT_EQ(bytes.size(), 8u + 20u * run);
-        EXPECT_EQ(le32(bytes, 0), static_cast<uint32_t>(run));
-        EXPECT_EQ(le32(bytes, 4), static_cast<uint32_t>(run));
+        EXPECT_EQ(e2e::le32(bytes, 0), static_cast<uint32_t>(run));
+        EXPECT_EQ(e2e::le32(bytes, 4), static_cast<uint32_t>(run));
     }
+    fs::remove_all(dir);
+}
+
+// The position keys of the "Learning score" lines, in the order of the stores.
+std::vector<uint32_t> stored_keys(const std::string& output) {
+    std::vector<uint32_t> keys;
+    for (size_t at = output.find("Learning score: "); at != std::string::npos;
+         at = output.find("Learning score: ", at + 1)) {
+        int score, best, depth;
+        unsigned key;
+        if (std::sscanf(output.c_str() + at, "Learning score: %d  best: %d  depth:%d  hash: %X", &score, &best, &depth,
+                        &key) == 4)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+// An engine in `dir` that makes `moves` searched moves from the initial position.
+std::string play_learnt_moves(const fs::path& dir, int moves, long file_size_limit = 0) {
+    e2e::Engine engine(dir, file_size_limit);
+    for (const char* line : {"xboard", "protover 2", "easy", "new", "sd 3"}) engine.send(line);
+    for (int m = 0; m < moves; ++m) {
+        engine.send("go");
+        engine.wait_for("\nmove ");
+    }
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0) << engine.output();
+    return engine.output();
+}
+
+TEST(Learning, AFileThatCannotGrowIsReportedOnceAndKeepsItsCountTrue) {
+    fs::path dir = e2e::make_temp_dir();
+    // Room for the header, three records and half of a fourth, as on a disk that fills up.
+    const std::string full = play_learnt_moves(dir, 6, 8 + 3 * 20 + 10);
+    EXPECT_EQ(e2e::count_of(full, "Error (learning file write failed): standard.lrn: File too large\n"), 1) << full;
+    std::string bytes = e2e::read_file(dir / "standard.lrn");
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(e2e::le32(bytes, 0), 3u);
+    EXPECT_EQ(e2e::le32(bytes, 4), 3u);
+
+    // With room again, the next stores follow the records that were written, with no hole.
+    const std::string later = play_learnt_moves(dir, 3);
+    EXPECT_EQ(later.find("Error ("), std::string::npos) << later;
+    std::vector<uint32_t> expected = stored_keys(full);
+    ASSERT_EQ(expected.size(), 6u);
+    expected.resize(3);
+    for (uint32_t key : stored_keys(later)) expected.push_back(key);
+    bytes = e2e::read_file(dir / "standard.lrn");
+    ASSERT_EQ(bytes.size(), 8u + 6u * 20u);
+    EXPECT_EQ(e2e::le32(bytes, 0), 6u);
+    EXPECT_EQ(e2e::le32(bytes, 4), 6u);
+    std::vector<uint32_t> on_disk;
+    for (size_t at = 8; at < bytes.size(); at += 20) on_disk.push_back(e2e::le32(bytes, at + 8));
+    EXPECT_EQ(on_disk, expected);
     fs::remove_all(dir);
 }
 

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,8 +33,10 @@ inline fs::path make_temp_dir() {
 
 class Engine {
 public:
-    // Starts the engine in `dir` (a new empty directory when none is given).
-    explicit Engine(fs::path dir = {}) : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+    // Starts the engine in `dir` (a new empty directory when none is given); a positive
+    // `file_size_limit` is the largest file in bytes the engine may write, as `ulimit -f` sets it.
+    explicit Engine(fs::path dir = {}, long file_size_limit = 0)
+        : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -43,6 +47,12 @@ public:
             dup2(out[1], 2);
             close(in[0]); close(in[1]); close(out[0]); close(out[1]);
             if (chdir(dir_.c_str()) != 0) _exit(127);
+            if (file_size_limit > 0) {
+                rlimit limit{};
+                getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+            }
             execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -172,11 +182,21 @@ struct Session {
     int status;
 };
 inline Session run_session(const std::vector<std::string>& lines, fs::path dir = {},
-                           int timeout_ms = 20000) {
-    Engine engine(dir);
+                           int timeout_ms = 20000, long file_size_limit = 0) {
+    Engine engine(dir, file_size_limit);
     for (const auto& line : lines) engine.send(line);
     int status = engine.wait_exit(timeout_ms);
     return {engine.output(), status};
+}
+
+// How xboard starts a game: protocol 2, a new game in `variant` with thinking output on, then
+// the given lines; returns once the engine has read them all.
+inline void start_xboard_game(Engine& engine, const std::string& variant, const std::vector<std::string>& more = {}) {
+    for (const char* line : {"xboard", "protover 2", "new"}) engine.send(line);
+    engine.send("variant " + variant);
+    engine.send("post");
+    for (const auto& line : more) engine.send(line);
+    engine.sync(1);
 }
 
 inline std::string read_file(const fs::path& path) {
@@ -184,6 +204,31 @@ inline std::string read_file(const fs::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The little-endian 32-bit number at `at`, as the learning files hold their fields.
+inline uint32_t le32(const std::string& bytes, size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes.at(at + i));
+    return v;
+}
+
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Writes into `dir` the shipped configuration with book learning switched on; false when the
+// shipped file no longer has that line.
+inline bool enable_book_learning(const fs::path& dir) {
+    std::string rc = read_file(fs::path(TAVIK_SOURCE_DIR) / "data" / "tavik.rc");
+    const std::string off = "(book learning).\n0\n";
+    const size_t at = rc.find(off);
+    if (at == std::string::npos) return false;
+    rc.replace(at, off.size(), "(book learning).\n1\n");
+    std::ofstream(dir / "tavik.rc") << rc;
+    return true;
 }
 
 }  // namespace e2e

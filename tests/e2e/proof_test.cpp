@@ -254,9 +254,9 @@ struct RefutedCase {
     const char* move;
 };
 
-// At depth 1 the alpha-beta search prefers moves that lose by force; with no time for the
-// search before it, only the check afterwards catches them. Each check settles within the
-// iterations it makes before it first looks at the clock, and the survivor wins.
+// At depth 1 the alpha-beta search prefers moves that lose by force; with the proof search
+// before it cut short (a line waits, sent with the go), only the check afterwards catches
+// them, in the time the move has left. The survivor wins.
 const RefutedCase kRefuted[] = {
     {"suicide", "8/P7/5Nn1/1B1b4/b7/4q3/5Q2/8 w - - 0 1", 2, "Bxa4", "b5a4"},
     {"losers", "1N6/1k3P2/8/8/4n3/8/4K3/2r5 w - - 0 1", 2, "f8=N", "f7f8n"},
@@ -272,9 +272,9 @@ TEST_P(RefutedMoves, AreNeverPlayedWhileAMoveSurvives) {
     engine.send("level 0 1 0");
     engine.send("force");
     engine.send(std::string("setboard ") + c.fen);
-    engine.send("time 3");
+    engine.send("time 6000");
     engine.send("otim 6000");
-    engine.send("go");
+    engine.write_raw("go\nping 9\n");
     const std::string out = engine.wait_for("\nmove ");
     const std::string line = engine.wait_for("\n");
     EXPECT_EQ(line, std::string(c.move) + "\n") << out;
@@ -288,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, RefutedMoves, ::testing::ValuesIn(kRefuted),
                          [](const auto& info) { return std::string(info.param.variant); });
 
 // Eleven choices in a row are refuted. After the tenth restart the proof search has no move of
-// its own to offer (it had no time), and the engine plays its last choice rather than none.
+// its own to offer (it was cut short), and the engine plays its last choice rather than none.
 TEST(RefutedMoves, TenRestartsAtMostThenTheLastChoiceIsPlayed) {
     Engine engine;
     start_protocol(engine, "losers");
@@ -296,9 +296,9 @@ TEST(RefutedMoves, TenRestartsAtMostThenTheLastChoiceIsPlayed) {
     engine.send("level 0 1 0");
     engine.send("force");
     engine.send("setboard 3kq3/8/8/3Pn3/5KB1/8/8/8 w - - 0 1");
-    engine.send("time 3");
+    engine.send("time 6000");
     engine.send("otim 6000");
-    engine.send("go");
+    engine.write_raw("go\nping 9\n");
     const std::string out = engine.wait_for("\nmove ");
     EXPECT_EQ(engine.wait_for("\n"), "f4f5\n") << out;
     EXPECT_NE(out.find("tellics whisper 10 restart(s), ended up with Kf5\n"), std::string::npos) << out;

@@ -106,6 +106,36 @@ TEST_P(PieceValues, FollowTheRequest) {
 INSTANTIATE_TEST_SUITE_P(Partner, PieceValues, ::testing::ValuesIn(kValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PieceValues, TradingRepeatedWithoutEndStopsAtVeryGood) {
+    struct Case {
+        const char* name;
+        int white;
+        std::vector<std::string> first;   // sent once before the trading messages
+        const char* trading;
+        std::vector<std::pair<int, int>> values;
+    };
+    const Case kCases[] = {
+        // The letters r and d of trade keep setting rook, queen, pawn and bishop to their defaults.
+        {"TradeForWhite", 1, {}, "+trade", {{WN, 1210}}},
+        {"GoodForWhite", 1, {}, "+", {{WP, 1100}, {WN, 1210}, {WB, 1230}, {WR, 1250}, {WQ, 1450}}},
+        {"GoodForBlack", 0, {}, "+", {{BP, -1100}, {BN, -1210}, {BB, -1230}, {BR, -1250}, {BQ, -1450}}},
+        {"BadForWhite", 1, {}, "-", {{BP, -1100}, {BN, -1210}, {BB, -1230}, {BR, -1250}, {BQ, -1450}}},
+        // A piece that mates keeps its value.
+        {"AfterAMatingQueen", 1, {"+++q"}, "+", {{WP, 1100}, {WN, 1210}, {WB, 1230}, {WR, 1250}, {WQ, 50450}}},
+    };
+    for (const auto& c : kCases) {
+        fresh_partner_state(BUGHOUSE, c.white);
+        std::vector<std::string> messages = c.first;
+        messages.insert(messages.end(), 2000, c.trading);
+        said(messages);
+        int expected[13];
+        std::memcpy(expected, hand_piece_default, sizeof(expected));
+        for (auto [code, value] : c.values) expected[code] = value;
+        for (int code = 0; code < 13; ++code) EXPECT_EQ(hand_piece_value[code], expected[code]) << c.name << " code " << code;
+    }
+    reset_hand_values();
+}
+
 TEST(PieceValues, OnlyBughouseChangesThem) {
     fresh_partner_state(CRAZYHOUSE, 1);
     EXPECT_EQ(said({"+n", "--q", "+trades"}),

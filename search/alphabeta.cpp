@@ -134,9 +134,9 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     int count = 0;
     int losers_captures = 0;
     if (variant == LOSERS) {
-        int over = losers_game_over(eval_losers());
+        int over;
+        count = losers_node_moves(moves, node_in_check, &losers_captures, &over);
         if (over) return over;
-        count = generate_losers_moves(moves, node_in_check, &losers_captures);
     }
 
     if (threat) {

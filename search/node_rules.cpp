@@ -43,6 +43,12 @@ int no_move_score() {
     return outcome > 0 ? WIN_SCORE - ply : outcome < 0 ? ply - WIN_SCORE : 0;
 }
 
+int losers_node_moves(Move* moves, int in_check, int* captures, int* over) {
+    *over = losers_game_over(eval_losers());
+    if (*over) return 0;
+    return generate_losers_moves(moves, in_check, captures);
+}
+
 int generate_node_moves(Move* moves, int count, int* depth) {
     if (variant == LOSERS) return count;
     generate_moves(moves);

@@ -181,6 +181,9 @@ int probe_suicide_tables(int* score);   // 1, with *score, when the suicide tabl
 int losers_game_over(int e);
 int static_leaf_value(int alpha, int beta);   // quiescence; the evaluation in suicide and losers
 int no_move_score();   // suicide and losers: the score at ply of a side that cannot move
+// Losers: a finished game sets *over to its score at ply; else the node's list as
+// generate_losers_moves makes it.
+int losers_node_moves(Move* moves, int in_check, int* captures, int* over);
 // A node's moves: losers keeps the `count` it generated before the null move, to know whether
 // captures are compulsory; a suicide node with a single move is searched one ply deeper.
 int generate_node_moves(Move* moves, int count, int* depth);

@@ -154,9 +154,9 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     int count = 0;
     int losers_captures = 0;
     if (variant == LOSERS) {
-        const int over = losers_game_over(eval_losers());
+        int over;
+        count = losers_node_moves(moves, in_check, &losers_captures, &over);
         if (over) return over;
-        count = generate_losers_moves(moves, in_check, &losers_captures);
     }
 
     const int static_value = in_check ? NO_SCORE : node_static_value();

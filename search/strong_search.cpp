@@ -23,14 +23,14 @@ struct StrongSettings {
     int see_margin;          // captures losing more than this per ply are pruned
 };
 
-// Suicide and losers: captures are compulsory, so the static value says little and a quiet
-// move that offers a piece decides: late moves are pruned only near the leaves.
+// Suicide and losers: captures are compulsory, so the static value says little. Losers prunes
+// late quiet moves only near the leaves; suicide, whose quiet moves are few, prunes more.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
-        case SUICIDE: return {0, 0, 0, 0, 3, 8, 0, 0};
+        case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
         default: return {4, 90, 5, 90, 3, 8, 2, 0};   // losers
     }
 }

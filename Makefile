@@ -5,7 +5,7 @@ ASAN_BUILD := build-asan
 DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev gdbmtool
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
-.PHONY: all deps configure run test test-release test-sanitize bench bench-egtb bench-branching clean \
+.PHONY: all deps configure run install test test-release test-sanitize bench bench-egtb bench-branching clean \
 	fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: configure
@@ -51,6 +51,13 @@ configure:
 
 run: deps all
 	cd data && ../$(BUILD)/tavik
+
+# The engine in $(PREFIX)/bin, its books, tavik.rc and tactics.epd in $(PREFIX)/share/tavik, the
+# manual page in $(PREFIX)/share/man/man6, README and LICENSE in $(PREFIX)/share/doc/tavik;
+# everything below $(DESTDIR) when it is set, as packaging wants.
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: deps test-release test-sanitize fuzz-smoke
 

@@ -2,16 +2,15 @@
 // then checks the files and random positions of every composition.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/egtb_files.h"
 #include "core/position.h"
 #include "egtb/egtb.h"
 #include "tests/egtb/suicide_solver.h"
@@ -20,19 +19,6 @@ using namespace tavik;
 namespace fs = std::filesystem;
 
 namespace {
-
-bool no_unknown_entries() {
-    int bad = 0;
-    for (const auto& item : fs::directory_iterator("stb")) {
-        std::ifstream in(item.path(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (std::count(bytes.begin(), bytes.end(), char(EGTB_UNKNOWN))) {
-            std::printf("%s holds unknown entries\n", item.path().c_str());
-            ++bad;
-        }
-    }
-    return bad == 0;
-}
 
 // Random positions of every composition, both colourings, against a depth-limited
 // exhaustive search that knows nothing of the tables.
@@ -108,17 +94,12 @@ int main() {
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
 
-    int files = 0;
-    bool sizes_ok = fs::file_size("stb/2pieces.bin") == EGTB_TWO_PIECE_BYTES;
-    for (const auto& item : fs::directory_iterator("stb")) {
-        if (item.path().filename() == "2pieces.bin") continue;
-        ++files;
-        sizes_ok = sizes_ok && item.file_size() == EGTB_TRIPLE_BYTES;
-    }
-    std::printf("three-piece files: %d, sizes %s\n", files, sizes_ok ? "right" : "WRONG");
+    bench::TableFolder tables = bench::check_table_folder();
+    std::printf("three-piece files: %d, sizes, values and checksums %s\n", tables.triples,
+                tables.bad == 0 ? "right" : "WRONG");
     std::printf("generation: %.1f s wall, %.1f s processor\n", wall, cpu);
     auto check_start = std::chrono::steady_clock::now();
-    bool agree = sizes_ok && files == 126 && no_unknown_entries() && samples_agree();
+    bool agree = tables.bad == 0 && tables.triples == EGTB_TABLE_FILES - 1 && samples_agree();
     std::printf("checks: %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - check_start).count());
     std::error_code ignored;

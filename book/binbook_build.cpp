@@ -238,7 +238,7 @@ int binbook_build() {
         std::printf("Error (PGN file name too long): at most %d characters\n", INPUT_LINE_SIZE - 1);
         return 0;
     }
-    std::FILE* pgn = std::fopen(pgn_name, "r");
+    std::FILE* pgn = std::fopen(find_read_file(pgn_name), "r");
     if (!pgn) {
         std::printf("PGN book not found!\n");
         return 1;

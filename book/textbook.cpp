@@ -4,6 +4,7 @@
 
 #include "book/book.h"
 #include "core/position.h"
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -34,7 +35,7 @@ const char* text_book_name() {
     }
 }
 
-int load_text_book() { return load_text_book_file(text_book_name()); }
+int load_text_book() { return load_text_book_file(find_read_file(text_book_name())); }
 
 int load_text_book_file(const char* path) {
     clear_text_book();

@@ -1,4 +1,5 @@
 // Position state, its setup operations and the position keys.
+#include <cstdio>
 #include <cstring>
 
 #include "book/book.h"
@@ -293,6 +294,91 @@ void set_from_fen(const char* text) {
     rebuild_piece_list();
     compute_keys();
     if (hands_given && (variant == CRAZYHOUSE || variant == BUGHOUSE)) recompute_hand_state();
+}
+
+namespace {
+
+// The next field of a FEN: skips the blanks before it; returns its length (0 at the end).
+int next_field(const char*& p) {
+    while (*p == ' ') ++p;
+    int n = 0;
+    while (!ends_text(p[n]) && p[n] != ' ') ++n;
+    return n;
+}
+
+char fen_reason[96];
+
+const char* placement_fault(const char* p, int length) {
+    int rank = 0, file = 0;
+    for (int i = 0; i < length; ++i) {
+        const char c = p[i];
+        if (c == '[') {
+            if (rank != 7 || file != 8) return "hands in brackets before the eighth rank is complete";
+            for (++i; i < length && p[i] != ']'; ++i)
+                if (p[i] != '-' && !hand_code_for_letter(p[i])) {
+                    std::snprintf(fen_reason, sizeof fen_reason, "'%c' is no piece a hand may hold", p[i]);
+                    return fen_reason;
+                }
+            if (i >= length) return "hands without a closing ]";
+            if (i + 1 < length) return "text after the hands";
+            return nullptr;
+        }
+        if (c == '/') {
+            if (rank == 7 && file == 8) {
+                // A ninth rank lists the hands, as some interfaces write them.
+                for (++i; i < length; ++i)
+                    if (p[i] != '-' && !hand_code_for_letter(p[i])) return "a ninth rank that is not a list of hands";
+                return nullptr;
+            }
+            if (file != 8) break;
+            ++rank;
+            file = 0;
+        } else if (c >= '0' && c <= '9') {
+            // One number, as set_from_fen reads it: 44 is forty-four squares, not eight.
+            int run = 0;
+            for (; i < length && p[i] >= '0' && p[i] <= '9'; ++i)
+                if (run <= 8) run = run * 10 + (p[i] - '0');
+            --i;
+            file += run;
+        } else if (c == '~' && i > 0 && piece_code_for_letter(p[i - 1])) {
+            continue;   // a promoted piece of the drop variants
+        } else if (piece_code_for_letter(c)) {
+            ++file;
+        } else {
+            std::snprintf(fen_reason, sizeof fen_reason, "'%c' is no piece letter", c);
+            return fen_reason;
+        }
+        if (file > 8) break;
+    }
+    if (rank == 7 && file == 8) return nullptr;
+    std::snprintf(fen_reason, sizeof fen_reason, "rank %d %s", 8 - rank,
+                  file > 8 ? "holds more than eight squares" : file < 8 ? "holds fewer than eight squares"
+                                                                    : "is not followed by the next one");
+    return fen_reason;
+}
+
+}  // namespace
+
+const char* fen_fault(const char* text) {
+    const char* p = text;
+    int n = next_field(p);
+    if (n == 0) return "no position";
+    if (const char* fault = placement_fault(p, n)) return fault;
+    p += n;
+    n = next_field(p);
+    if (n != 1 || (*p != 'w' && *p != 'b')) return "no side to move, w or b";
+    p += n;
+    n = next_field(p);
+    if (n == 0) return "no castling field";
+    if (!(n == 1 && *p == '-'))
+        for (int i = 0; i < n; ++i)
+            if (!std::strchr("KQkq", p[i])) return "a castling field other than - or letters of KQkq";
+    p += n;
+    n = next_field(p);
+    if (n == 0) return "no en-passant field";
+    if (!(n == 1 && *p == '-') && !(n == 2 && p[0] >= 'a' && p[0] <= 'h' && p[1] >= '1' && p[1] <= '8'))
+        return "an en-passant field other than - or a square";
+    return nullptr;
 }
 
 void parse_holdings(const char* text) {

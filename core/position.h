@@ -156,6 +156,9 @@ void compute_keys();
 void reset_position();
 void clear_position();
 void set_from_fen(const char* text);
+// Why set_from_fen could not read the text as a whole position (placement of eight ranks of
+// eight squares, side, castling, en passant; hands allowed), or nullptr when it can.
+const char* fen_fault(const char* text);
 void parse_holdings(const char* text);
 int edit_place_piece(int colour, char letter, char file_char, char rank_char);
 void rebuild_piece_list();                  // a board of more than 61 pieces loses the last ones

@@ -232,8 +232,17 @@ void answer_ping(char* line) {
 void keep_tables_at_new(char*) { fritz_mode = 1; }
 void reset_to_new_game(char*) { reset_game(); }
 
+// A text that is no whole position is refused: the board keeps the game it holds.
 void set_board(char* line) {
-    set_from_fen(at(line, 9));
+    const char* fen = at(line, 9);
+    if (const char* fault = fen_fault(fen)) {
+        if (xboard_mode)
+            std::printf("tellusererror Illegal position\n");
+        else
+            std::printf("Illegal position (%s); the board is unchanged\n", fault);
+        return;
+    }
+    set_from_fen(fen);
     report_pieces_left_out();
     // A new position starts a new record: undo must not take back a move of another game.
     reset_game_record();
@@ -283,7 +292,9 @@ void show_help(char*) { print_help(); }
 
 }  // namespace
 
-// Help lines start at column 17; a command whose help line another row's names has none.
+// A new command is one row: its word, EXACT or the number of leading characters compared, its
+// handler and its help line (text from column 17; nullptr when another row's line names it).
+// Rows are tried in this order, so a word that begins another's comes after it.
 const Command COMMANDS[] = {
     {"quit", EXACT, quit_program, nullptr},
     {"exit", EXACT, exit_analysis_or_program, "exit/quit:       terminate Tavik"},
@@ -349,6 +360,7 @@ const Command COMMANDS[] = {
     {"rejected", 8, feature_rejected, "rejected <f>:    the interface refused a feature"},
     {"warranty", 8, show_warranty, "warranty:        show warranty details"},
     {"distribution", 12, show_distribution, "distribution:    show distribution details"},
+    {"computer", EXACT, ignore_line, "computer:        the opponent is a program (ignored)"},
     {"help", EXACT, show_help, "help:            this list"},
 };
 const int COMMAND_COUNT = static_cast<int>(sizeof(COMMANDS) / sizeof(COMMANDS[0]));
@@ -384,7 +396,11 @@ bool ends_engine_turn(const char* line) {
 
 void handle_command(char* line) {
     if (const Command* c = find_command(line)) return c->run(line);
-    if (xboard_mode == 0) std::printf("Illegal move: %s\n", line);
+    // An empty line asks nothing of the engine, so it has nothing to refuse.
+    if (!xboard_mode)
+        std::printf("Illegal move: %s\n", line);
+    else if (line[0])
+        std::printf("Error (unknown command): %s\n", line);
 }
 
 }  // namespace tavik

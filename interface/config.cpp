@@ -15,6 +15,7 @@
 #include "interface/interface.h"
 #include "proof/proof.h"
 #include "search/search.h"
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -198,7 +199,7 @@ const char* kind_of(mode_t mode) {
 // Opens tavik.rc only when it is a regular file: a FIFO would block start-up and a device
 // such as /dev/zero never ends. Says why when something else stands under that name.
 FILE* open_config() {
-    int fd = open("tavik.rc", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int fd = open(find_read_file("tavik.rc"), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) std::printf("No configuration file!\n");
         else std::printf("tavik.rc cannot be opened (%s); using the defaults.\n", std::strerror(errno));

@@ -9,6 +9,7 @@
 #include "interface/interface.h"
 #include "proof/proof.h"
 #include "search/search.h"
+#include "platform/platform.h"
 
 namespace tavik {
 
@@ -134,7 +135,7 @@ void run_epd_suite() {
         return;
     }
 
-    FILE* file = std::fopen(name, "r");
+    FILE* file = std::fopen(find_read_file(name), "r");
     if (!file) {
         std::printf("Error (cannot open the EPD file): %s\n", name);
         return;
@@ -144,6 +145,11 @@ void run_epd_suite() {
     long previous_millis = 0;
     while (read_epd_line(file, line)) {
         if (blank(line)) continue;
+        // A line that is no position would be searched on a board with holes.
+        if (const char* fault = fen_fault(line)) {
+            std::printf("Illegal position (%s), skipped: %s\n", fault, line);
+            continue;
+        }
         ++count;
         set_from_fen(line);
         report_pieces_left_out();

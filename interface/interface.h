@@ -30,6 +30,14 @@ inline int last_ping = 0;
 inline int64_t last_search_millis = 0;  // wall time of the last engine search
 inline int64_t last_search_nodes = 0;
 
+// ---- Command line and data folder.
+// Reads the arguments: the status to end with at once (0 after --help or --version, 2 for an
+// unknown argument, 1 for a data folder that cannot be entered), or -1 to go on and start.
+int read_command_line(int argc, char** argv);
+// Enters the named data folder, or for an installed copy the user's; 0 on success, 1 when the
+// named folder cannot be entered.
+int choose_data_folder(const char* named);
+
 // ---- Start-up and main loop.
 void startup();
 void read_config();

@@ -50,8 +50,8 @@ void open_learn_files() {
 void print_banner() {
     std::printf("\n%s version %s\n\n", ENGINE_NAME, ENGINE_VERSION);
     std::printf("%s comes with ABSOLUTELY NO WARRANTY; for details type 'warranty'.\n", ENGINE_NAME);
-    std::printf("This is free software, and you are welcome to redistribute it under certain "
-                "conditions; type 'distribution' for details.\n\n");
+    std::printf("This is free software under the GNU General Public License, version 2, and you are "
+                "welcome to redistribute it under certain conditions; type 'distribution' for details.\n\n");
 }
 
 void startup() {

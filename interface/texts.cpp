@@ -38,7 +38,15 @@ void print_help() {
     board_display = 0;
 }
 
+namespace {
+void print_licence_lead(const char* sections) {
+    std::printf("%s is free software under the GNU General Public License, version 2. %s:\n\n", ENGINE_NAME,
+                sections);
+}
+}  // namespace
+
 void print_warranty() {
+    print_licence_lead("From its sections 11 and 12");
     std::printf(
         "  11. BECAUSE THE PROGRAM IS LICENSED FREE OF CHARGE, THERE IS NO WARRANTY\n"
         "FOR THE PROGRAM, TO THE EXTENT PERMITTED BY APPLICABLE LAW.  EXCEPT WHEN\n"
@@ -62,6 +70,7 @@ void print_warranty() {
 }
 
 void print_distribution() {
+    print_licence_lead("From its section 1");
     std::printf(
         "  1. You may copy and distribute verbatim copies of the Program's\n"
         "source code as you receive it, in any medium, provided that you\n"

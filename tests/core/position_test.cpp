@@ -315,3 +315,66 @@ TEST_F(PositionTest, ClearPositionKeepsSideAndKings) {
 }
 
 }  // namespace
+
+namespace {
+
+// Texts set_from_fen reads as a whole position, in the forms interfaces and suites write.
+const char* const kReadableFens[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "  rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR   b  KQkq  e3 0 1",
+    "4k3/8/8/8/8/8/8/4K3 w - -",
+    "4k3/8/8/8/8/8/8/4K3 w - - bm Kd2; id \"suite 1\";",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[-] w KQkq - 0 1",
+    "r1bqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[QRBNPqrbnp] b Kq - 0 1",
+    "rnbqkQ~nr/pppp1ppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Pp] b KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/Pn w KQkq - 0 1",
+    "KKKKKKKK/8/8/8/8/8/8/kkkkkkkk w - - 0 1",
+    "8/8/8/8/8/8/8/8 w - - 0 1",
+    "8/8/8/8/8/8/8/08 w - - 0 1",
+};
+
+TEST(FenFault, WholePositionsAreReadable) {
+    for (const char* fen : kReadableFens) EXPECT_EQ(fen_fault(fen), nullptr) << fen << ": " << fen_fault(fen);
+}
+
+struct UnreadableFen {
+    const char* fen;
+    const char* fault;
+};
+const UnreadableFen kUnreadableFens[] = {
+    {"", "no position"},
+    {"   ", "no position"},
+    {"k7 w - - 0 1", "rank 8 is not followed by the next one"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1", "rank 2 is not followed by the next one"},
+    {"rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rank 6 holds more than eight squares"},
+    {"rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rank 6 holds more than eight squares"},
+    {"rnbqkbnr/ppppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rank 7 holds more than eight squares"},
+    {"rnbqkbnr/ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "rank 7 holds fewer than eight squares"},
+    {"rnbqkbnr/pppp?ppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "'?' is no piece letter"},
+    {"rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "'x' is no piece letter"},
+    {"~nbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "'~' is no piece letter"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Pk] w KQkq - 0 1", "'k' is no piece a hand may hold"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[PP w KQkq - 0 1", "hands without a closing ]"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[P]x w KQkq - 0 1", "text after the hands"},
+    {"rnbqkbnr/pppppppp[P]/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+     "hands in brackets before the eighth rank is complete"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR/Kk w KQkq - 0 1", "a ninth rank that is not a list of hands"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "no side to move, w or b"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR white KQkq - 0 1", "no side to move, w or b"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w", "no castling field"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq - 0 1", "a castling field other than - or letters of KQkq"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq", "no en-passant field"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1", "an en-passant field other than - or a square"},
+    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e 0 1", "an en-passant field other than - or a square"},
+};
+
+TEST(FenFault, EachUnreadableTextIsToldWhy) {
+    for (const auto& c : kUnreadableFens) {
+        const char* fault = fen_fault(c.fen);
+        ASSERT_NE(fault, nullptr) << c.fen;
+        EXPECT_STREQ(fault, c.fault) << c.fen;
+    }
+}
+
+}  // namespace

@@ -149,6 +149,14 @@ const Transcript kConsole[] = {
     {"WarrantyAndDistribution",
      {"warranty", "distribution"},
      {"NO WARRANTY", "IN NO EVENT", "verbatim copies", "charge a fee"}, {"Illegal move"}},
+    {"BannerWarrantyAndDistributionNameTheLicence",
+     {"warranty", "distribution"},
+     {"This is free software under the GNU General Public License, version 2, and you are welcome",
+      "Tavik is free software under the GNU General Public License, version 2. From its sections 11 and 12:\n\n"
+      "  11. BECAUSE",
+      "Tavik is free software under the GNU General Public License, version 2. From its section 1:\n\n"
+      "  1. You may copy"},
+     {}},
 };
 
 class ConsoleTranscript : public ::testing::TestWithParam<Transcript> {};
@@ -209,14 +217,74 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
               "feature colors=1 ics=0 name=0 pause=0 done=1\n"
               "Interface does not support a required feature...expect trouble.\n"
               "tellics set 1 Tavik 11.2.Quendral (2011)\n"
+              "Error (unknown command): draw\n"
               "pong 7\n");
 }
 
-TEST(Protocol, IllegalMoveIsReportedUnknownCommandIsNot) {
-    auto session = e2e::run_session({"xboard", "protover 2", "new", "force", "e2e5", "bogus", "ping 1", "quit"});
+// Move-like text that is no legal move is an illegal move; any other line no row takes is an
+// unknown command. Words the GUI only informs with are taken silently.
+TEST(Protocol, IllegalMoveAndUnknownCommandAreToldApart) {
+    auto session = e2e::run_session(
+        {"xboard", "protover 2", "new", "force", "e2e5", "bogus", "hint", "new ", "computer", "", "z@z9", "ping 1", "quit"});
     std::string out = after_first_prompt(session.output);
-    EXPECT_NE(out.find("Illegal move: e2e5\npong 1\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("bogus"), std::string::npos) << out;
+    EXPECT_NE(out.find("Illegal move: e2e5\n"
+                       "Error (unknown command): bogus\n"
+                       "Error (unknown command): hint\n"
+                       "Error (unknown command): new \n"
+                       "Illegal move: z@z9\n"
+                       "pong 1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("computer"), std::string::npos) << out;
+}
+
+// An unreadable setboard is refused and the position before it stays: the move count shows
+// it, and a search plays from it.
+const char* const kUnreadableFens[] = {
+    "",
+    "k7 w - - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/9/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/44/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkbnr/ppppxppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQxq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq e9 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[Pk] w KQkq - 0 1",
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[PP w KQkq - 0 1",
+};
+const char kKept[] = "setboard 4k3/8/8/8/8/8/8/R3K3 w Q - 0 1";   // 16 moves; Ra8+ among them
+
+TEST(Protocol, UnreadableSetboardIsRefusedAndTheOldPositionKept) {
+    e2e::Engine engine;
+    for (const char* line : {"xboard", "protover 2", "new", "force", kKept, "sd 2"}) engine.send(line);
+    engine.sync(1);
+    for (const char* fen : kUnreadableFens) {
+        engine.send(std::string("setboard ") + fen);
+        engine.send("perft 1");
+        std::string got = engine.sync(2);
+        EXPECT_EQ(got, "tellusererror Illegal position\nRaw nodes for depth 1: 16\nTime : 0.00\n") << fen;
+    }
+    engine.send("go");
+    engine.wait_for("\nmove ");
+    std::string line = engine.wait_for("\n");
+    EXPECT_TRUE(line.rfind("a1", 0) == 0 || line.rfind("e1", 0) == 0) << line;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST(Console, UnreadableSetboardIsRefusedWithItsReason) {
+    auto session = e2e::run_session({kKept, "setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+                                     "setboard 4k3/8/8/8/8/8/8/4K3 x - - 0 1", "perft 1", "quit"});
+    EXPECT_NE(session.output.find("Illegal position (rank 1 holds fewer than eight squares); the board is unchanged\n"),
+              std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("Illegal position (no side to move, w or b); the board is unchanged\n"),
+              std::string::npos)
+        << session.output;
+    EXPECT_NE(session.output.find("Raw nodes for depth 1: 16\n"), std::string::npos) << session.output;
 }
 
 TEST(Protocol, XboardTwiceTurnsTheBoardBackOn) {

@@ -33,10 +33,14 @@ inline fs::path make_temp_dir() {
 
 class Engine {
 public:
-    // Starts the engine in `dir` (a new empty directory when none is given); a positive
-    // `file_size_limit` is the largest file in bytes the engine may write, as `ulimit -f` sets it.
-    explicit Engine(fs::path dir = {}, long file_size_limit = 0)
+    // Starts the engine in `dir` (a new empty directory when none is given), with `args` on its
+    // command line; a positive `file_size_limit` is the largest file in bytes the engine may
+    // write, as `ulimit -f` sets it.
+    explicit Engine(fs::path dir = {}, long file_size_limit = 0, const std::vector<std::string>& args = {})
         : dir_(dir.empty() ? make_temp_dir() : dir), own_dir_(dir.empty()) {
+        std::vector<char*> argv = {const_cast<char*>(TAVIK_BINARY)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) throw std::runtime_error("pipe failed");
         pid_ = fork();
@@ -53,7 +57,7 @@ public:
                 limit.rlim_cur = static_cast<rlim_t>(file_size_limit);
                 if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
             }
-            execl(TAVIK_BINARY, TAVIK_BINARY, static_cast<char*>(nullptr));
+            execv(TAVIK_BINARY, argv.data());
             _exit(127);
         }
         close(in[0]);

@@ -232,3 +232,26 @@ TEST(SpeedTest, PrintsFourPositiveRatesAndLeavesItsPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// A line that is no position is skipped with its reason and not counted; the board it would
+// have left, holed with off-board squares, is never searched.
+TEST(EpdSuite, UnreadablePositionIsSkipped) {
+    e2e::Engine engine;
+    {
+        std::ofstream(engine.dir() / "holed.epd") << "r3k3/pp6/8/3N4 w - - bm Nc7+; id \"four ranks\";\n"
+                                                  << "r3k3/pp6/8/3N4/8/8/PP6/4K3 w - - bm Nc7+; id \"fork\";\n";
+    }
+    for (const char* line : {"d", "force", "sd 4", "test", "holed.epd", "1", "ping 3"}) engine.send(line);
+    std::string out = engine.wait_for("pong 3\n");
+    EXPECT_NE(out.find("Illegal position (rank 5 is not followed by the next one), skipped: "
+                       "r3k3/pp6/8/3N4 w - - bm Nc7+; id \"four ranks\";\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Solution found.\nSolved: 1/1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Solved: 1/2"), std::string::npos) << out;
+    EXPECT_EQ(out.find("!!"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -82,6 +82,8 @@ int egtb_preload() {
 
 int egtb_use_folder(const char* folder) {
     if (std::strlen(folder) >= EGTB_FOLDER_SIZE) return 0;
+    // A GUI names the folder again before every game: the tables in memory are already its.
+    if (egtb_two_piece_loaded && std::strcmp(folder, egtb_folder) == 0) return 1;
     char old_folder[EGTB_FOLDER_SIZE];
     std::memcpy(old_folder, egtb_folder, EGTB_FOLDER_SIZE);
     const int was_loaded = egtb_two_piece_loaded;

@@ -122,7 +122,8 @@ int set_engine_memory(long megabytes);
 
 // ---- Protocol words that change settings: option NAME=VALUE, memory N, egtpath NAME PATH.
 inline constexpr char EGT_FORMAT[] = "tavik";   // the name of our suicide table format for egtpath
-void print_option_features();                   // one feature option line per row of the table
+void print_option_feature(const EngineOption& option);   // its feature option line, value in force
+void print_option_features();                   // one line per row of the table
 void option_command(const char* line);
 void memory_command(const char* line);
 void egtpath_command(const char* line);

@@ -47,21 +47,22 @@ const char* trimmed(char* text) {
 
 }  // namespace
 
-void print_option_features() {
-    for (int k = 0; k < engine_option_count; ++k) {
-        const EngineOption& o = engine_options[k];
-        const int now = engine_option_now(o);
-        if (o.type == OPTION_CHECK) {
-            std::printf("feature option=\"%s -check %d\"\n", o.name, now);
-        } else if (o.type == OPTION_SPIN) {
-            std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, now, o.min, o.max);
-        } else {
-            std::printf("feature option=\"%s -combo", o.name);
-            for (int c = 0; o.choices && o.choices[c]; ++c)
-                std::printf("%s %s%s", c ? " ///" : "", c == now ? "*" : "", o.choices[c]);
-            std::printf("\"\n");
-        }
+void print_option_feature(const EngineOption& o) {
+    const int now = engine_option_now(o);
+    if (o.type == OPTION_CHECK) {
+        std::printf("feature option=\"%s -check %d\"\n", o.name, now);
+    } else if (o.type == OPTION_SPIN) {
+        std::printf("feature option=\"%s -spin %d %d %d\"\n", o.name, now, o.min, o.max);
+    } else {
+        std::printf("feature option=\"%s -combo", o.name);
+        for (int c = 0; o.choices && o.choices[c]; ++c)
+            std::printf("%s %s%s", c ? " ///" : "", c == now ? "*" : "", o.choices[c]);
+        std::printf("\"\n");
     }
+}
+
+void print_option_features() {
+    for (int k = 0; k < engine_option_count; ++k) print_option_feature(engine_options[k]);
 }
 
 // "option NAME=VALUE"; the line is lower-cased, and names are matched without regard to case.

@@ -24,12 +24,21 @@ long millis_between(const ClockReading& now, const ClockReading& start) {
     return (now.seconds - start.seconds) * 1000 + (now.milliseconds - start.milliseconds);
 }
 
+int protocol_score(int score) {
+    if (!xboard_mode) return score;
+    // The game ends at ply p (the root is ply 1) after p - 1 half-moves, p / 2 of them the
+    // mover's: a mate in chess (p even), a win with the winner to move in suicide (p odd).
+    if (score > MATE_BOUND) return XBOARD_MATE + (WIN_SCORE - score) / 2;
+    if (score < -MATE_BOUND) return -XBOARD_MATE - (WIN_SCORE + score) / 2;
+    return score;
+}
+
 namespace {
 
 void print_header(int depth, int score, long searched_nodes) {
     // On the opponent's time the search scores the opponent's position; the interface shows
     // every score from the engine's side. An analysis has no side and keeps the mover's view.
-    const long shown = pondering && !analyze_mode ? -static_cast<long>(score) : score;
+    const long shown = protocol_score(pondering && !analyze_mode ? -score : score);
     std::printf("%2d %7ld %5ld %8ld  ", depth, shown, static_cast<long>(centis_between(read_clock(), search_start)),
                 searched_nodes);
 }

@@ -82,6 +82,10 @@ void clear_killer_counts();
 Move count_legal_root_moves();
 
 // ---- Thinking output and input polling.
+// The score as a thinking line shows it: under xboard a mate in N moves is 100000 + N and
+// being mated in N is -100000 - N, which GUIs show as #N; the console keeps the search's scale.
+inline constexpr int XBOARD_MATE = 100000;
+int protocol_score(int score);
 void print_pv_line(int score);
 void print_fail_high(int score, const Move& move);
 void print_fail_high_confirmed(int score, const Move& move);

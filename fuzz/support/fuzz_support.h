@@ -34,6 +34,7 @@ void run_session(const char* preamble, const uint8_t* data, size_t size);
 // the answers to the prompts of prove, test and book get short times and a small KeyCache.
 inline constexpr int SEARCH_DEPTH_CAP = 1;
 inline constexpr int PERFT_DEPTH_CAP = 2;
+inline constexpr int TABLE_MEGABYTES_CAP = 16;   // memory N and the size options
 
 // The standard input the memory input layer serves.
 void set_input(const char* preamble, const uint8_t* data, size_t size);

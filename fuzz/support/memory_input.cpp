@@ -47,6 +47,12 @@ void tame_line(char* line, int size) {
         std::snprintf(line, size, "perft %d", PERFT_DEPTH_CAP);
     else if (starts_with(line, "sd") && argument_at(line, 3, 0) > SEARCH_DEPTH_CAP)
         std::snprintf(line, size, "sd %d", SEARCH_DEPTH_CAP);
+    else if (starts_with(line, "memory") && argument_at(line, 7, 0) > TABLE_MEGABYTES_CAP)
+        std::snprintf(line, size, "memory %d", TABLE_MEGABYTES_CAP);
+    else if (starts_with(line, "option") && std::strchr(line, '=') &&
+             argument_at(std::strchr(line, '='), 1, 0) > TABLE_MEGABYTES_CAP)
+        std::snprintf(std::strchr(line, '=') + 1, size - (std::strchr(line, '=') + 1 - line), "%d",
+                      TABLE_MEGABYTES_CAP);
     else if (starts_with(line, "buildegtb") || starts_with(line, "auto") || starts_with(line, "speed"))
         line[0] = '\0';
     else if (starts_with(line, "prove"))

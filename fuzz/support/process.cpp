@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "book/book.h"
 #include "egtb/egtb.h"
@@ -145,6 +146,7 @@ void reset_process_state() {
     egtb_use_counter = 0;
     egtb_current_key = -1;
     egtb_current_table = nullptr;
+    std::snprintf(egtb_folder, sizeof egtb_folder, "stb");
 }
 
 namespace {
@@ -154,11 +156,15 @@ namespace {
 void start_engine() {
     using namespace tavik;
     static bool configured = false;
+    // What the configuration set, which a session's options and memory lines change.
+    static std::vector<int> configured_values;
     if (!configured) {
         configured = true;
         startup();
+        for (int k = 0; k < engine_option_count; ++k) configured_values.push_back(*engine_options[k].value);
         return;
     }
+    for (int k = 0; k < engine_option_count; ++k) *engine_options[k].value = configured_values[k];
     tt_alloc();
     ecache_alloc();
     init_keys();

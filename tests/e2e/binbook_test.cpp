@@ -238,6 +238,21 @@ TEST(BinBook, UnderTheProtocolTheBookMoveIsAnnounced) {
         << session.output;
 }
 
+// The GUI option turns book learning on and off for the run, without a settings file.
+TEST(BinBook, TheBookLearningOptionDecidesWhetherTheResultIsLearned) {
+    BookDir dir;
+    build_book(dir);
+    for (int on = 0; on < 2; ++on) {
+        auto session = e2e::run_session({"xboard", "protover 2", "option Book Learning=" + std::to_string(on), "new",
+                                         "easy", "go", "ping 1", "result 1-0 {White mates}", "ping 2", "quit"},
+                                        dir.path);
+        EXPECT_EQ(session.status, 0);
+        const std::string after = session.output.substr(session.output.find("pong 1\n"));
+        EXPECT_EQ(after.find("Learning opening ") != std::string::npos, on == 1) << session.output;
+        EXPECT_EQ(after.find(", old score ") != std::string::npos, on == 1) << session.output;
+    }
+}
+
 TEST(BinBook, AMoveThatWouldRepeatKeepsTheBooksOutForTheGame) {
     BookDir dir;
     build_book(dir);

@@ -83,6 +83,7 @@ public:
     }
 
     const fs::path& dir() const { return dir_; }
+    pid_t pid() const { return pid_; }
 
     void send(const std::string& line) { write_raw(line + "\n"); }
     void write_raw(const std::string& text) {

@@ -45,7 +45,8 @@ TEST_P(TableWin, IsPlayedWithoutAClaim) {
         engine.send("setboard 8/8/2B5/8/2n5/7p/8/8 w - - 0 36");
         engine.send("go");
         std::string got = engine.wait_for("\nmove ", kLongWaitMs);
-        EXPECT_NE(got.find(" 999998 "), std::string::npos) << "the table's value is seen: " << got;
+        // A mate in one as xboard reads it (the search's 999998).
+        EXPECT_NE(got.find(" 2  100001 "), std::string::npos) << "the table's value is seen: " << got;
         got += engine.sync(2);
         EXPECT_FALSE(has_claim(got)) << got;
     }

@@ -52,7 +52,7 @@ struct OwnLineCase {
     const char* fen;
     const char* move;     // the move the engine plays
     const char* san;      // as its thinking line names it
-    bool mate_scale;      // a proved win: the score says mate
+    bool mate_scale;      // a proved win: the score says mate, as xboard reads it
 };
 
 // The move, whichever way it is decided, comes after a line that names it, so that xboard
@@ -70,7 +70,8 @@ TEST_P(OwnThinkingLine, PrecedesTheMove) {
     ASSERT_FALSE(lines.empty()) << got;
     EXPECT_EQ(lines.back().first_move, c.san) << got;
     if (c.mate_scale) {
-        EXPECT_GT(lines.back().score, 999500) << got;
+        EXPECT_GT(lines.back().score, 100000) << got;
+        EXPECT_LT(lines.back().score, 100250) << got;
     }
 }
 

@@ -123,7 +123,7 @@ inline void castling_moves(Writer& w, int from) {
     constexpr int kShift = SIDE == 0 ? 0 : 84;   // rank 1 to rank 8
     constexpr int kKingSide = SIDE == 0 ? 1 : 3;
     if (from != kKingHome || move_count_at[kKingHome] != 0 || !w.quiet) return;
-    if (w.suicide && giveaway_mode != 1) return;
+    if (w.suicide && giveaway_mode != GIVEAWAY) return;
     if (move_count_at[H1 + kShift] == 0 && board[H1 + kShift] == kRook &&
         board[F1 + kShift] == EMPTY && board[G1 + kShift] == EMPTY)
         w.out[w.count++] = Move{from, G1 + kShift, EMPTY, 0, kKingSide, 0};

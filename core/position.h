@@ -103,7 +103,11 @@ inline constexpr std::array<int, BOARD_SIZE> diag_h1a8_of = square_tables::make(
 // ---- Position state.
 inline int board[BOARD_SIZE];
 inline int variant = NORMAL;
-inline int giveaway_mode = 0;         // suicide chosen under the name giveaway: castling allowed
+// Suicide chosen under another name: 1 giveaway (castling allowed), 2 antichess (no castling);
+// under both a side without moves wins.
+inline int giveaway_mode = 0;
+inline constexpr int GIVEAWAY = 1;
+inline constexpr int ANTICHESS = 2;
 inline int material_value[17];        // signed value per code for the current variant
 
 inline int piece_square[PIECE_LIST_SIZE];   // square of each entry, 0 = free

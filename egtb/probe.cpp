@@ -25,7 +25,7 @@ bool en_passant_possible(int side) {
 
 // Nor of castling, which giveaway allows: a king and rook that have never moved.
 bool castling_possible() {
-    if (variant != SUICIDE || !giveaway_mode) return false;
+    if (variant != SUICIDE || giveaway_mode != GIVEAWAY) return false;
     auto can = [](int king, int king_sq, int rook, int rook_sq) {
         return board[king_sq] == king && board[rook_sq] == rook &&
                move_count_at[king_sq] == 0 && move_count_at[rook_sq] == 0;
@@ -190,6 +190,8 @@ int egtb_locate(int side, EgtbEntry* entry) {
 }
 
 int egtb_probe(int side) {
+    // The tables count pieces when a side cannot move; in antichess that side has won.
+    if (variant == SUICIDE && giveaway_mode == ANTICHESS) return EGTB_UNKNOWN;
     EgtbEntry entry;
     if (!egtb_locate(side, &entry)) return EGTB_UNKNOWN;
     return egtb_value_at(entry);

@@ -69,6 +69,8 @@ void enter_xboard_mode(char*) {
     std::printf("\ntellics set f5 1=1\n");
 }
 
+void enter_uci_mode(char*) { begin_uci(); }
+
 void show_nodes(char*) { print_nodes_line(); }
 void show_nps(char*) { print_nps_line(last_search_nodes, last_search_millis); }
 void toggle_post(char*) { post = xboard_mode ? 1 : !post; }
@@ -303,6 +305,7 @@ const Command COMMANDS[] = {
     {"perft", 5, count_paths, "perft <x>:       compute raw nodes to depth x"},
     {"new", EXACT, start_new_game, "new:             start a new game"},
     {"xboard", EXACT, enter_xboard_mode, "xboard:          put Tavik into xboard mode"},
+    {"uci", EXACT, enter_uci_mode, "uci:             speak UCI from now on"},
     {"nodes", EXACT, show_nodes, "nodes:           outputs the number of nodes searched"},
     {"nps", EXACT, show_nps, "nps:             outputs Tavik's NPS in search"},
     {"post", EXACT, toggle_post, "post:            toggles thinking output"},
@@ -326,7 +329,7 @@ const Command COMMANDS[] = {
      "  c -> increment in seconds"},
     {"rating", 6, set_ratings, "rating <a> <b>:  Tavik's and the opponent's ratings"},
     {"holding", 7, set_holdings, "holding <h>:     set both hands, e.g. holding [PN] [q]"},
-    {"variant", 7, set_variant, "variant <x>:     normal, crazyhouse, bughouse, suicide, giveaway or losers"},
+    {"variant", 7, set_variant, "variant <x>:     normal crazyhouse bughouse suicide giveaway losers antichess"},
     {"analyzecm", 9, analyze_for_mate, "analyzecm:       start infinite analyzing actual position for checkmate"},
     {"analyze", 7, start_analysis, "analyze:         start infinite analyzing actual position"},
     {"undo", 4, undo_half_move, "undo:            back up a half move"},

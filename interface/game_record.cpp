@@ -113,7 +113,8 @@ void set_variant_from_line(const char* line) {
     struct Name { const char* text; int variant; int giveaway; };
     static constexpr Name kNames[] = {
         {"normal", NORMAL, -1}, {"crazyhouse", CRAZYHOUSE, -1}, {"bughouse", BUGHOUSE, -1},
-        {"suicide", SUICIDE, 0}, {"giveaway", SUICIDE, 1}, {"losers", LOSERS, -1},
+        {"suicide", SUICIDE, 0}, {"giveaway", SUICIDE, GIVEAWAY}, {"losers", LOSERS, -1},
+        {"antichess", SUICIDE, ANTICHESS},
     };
     for (const auto& name : kNames) {
         if (!std::strstr(line, name.text)) continue;

@@ -90,6 +90,21 @@ void print_warranty();
 void print_distribution();
 void print_features();
 
+// ---- UCI, the third face of the main loop: after the uci command every line is UCI.
+inline constexpr int UCI_LINE_SIZE = 16 * 1024;   // a position line carries the whole game
+inline int uci_mode = 0;
+inline int uci_own_book = 1;            // the OwnBook option
+inline char uci_variant_name[16] = "chess";
+void begin_uci();
+void uci_turn();                        // reads and obeys one line
+void uci_print(const char* format, ...);   // a line of the protocol itself
+void uci_new_game();
+bool uci_select_variant(const char* name);   // false for a name UCI_Variant does not offer
+void uci_position(const char* args);
+void uci_go(char* args);
+void uci_watch_search(bool ponder);     // the lines a running search answers: isready, stop, ponderhit
+void uci_end();                         // back to the console's output and polling (for the fuzz sessions)
+
 // ---- Settings a GUI may change: one table, offered by every protocol face
 // (interface/options.cpp). A GUI option changes the running engine only, never tavik.rc.
 enum OptionType { OPTION_CHECK, OPTION_SPIN, OPTION_COMBO };

@@ -175,6 +175,10 @@ Move timed_search() {
 
 void main_loop() {
     for (;;) {
+        if (uci_mode) {
+            uci_turn();
+            continue;
+        }
         if (engine_thinks()) engine_turn();
         wait_for_input();
         handle_line();

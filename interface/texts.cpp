@@ -89,7 +89,7 @@ void print_features() {
     std::printf("feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n");
     std::printf("feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n");
     std::printf("feature myname=\"%s %s\"\n", ENGINE_NAME, ENGINE_VERSION);
-    std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n");
+    std::printf("feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers,antichess\"\n");
     std::printf("feature memory=1 egt=\"%s\"\n", EGT_FORMAT);
     print_option_features();
     std::printf("feature colors=1 ics=0 name=0 pause=0 done=1\n");

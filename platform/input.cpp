@@ -2,6 +2,7 @@
 // non-blocking "is a character waiting?" that sees both.
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +15,9 @@ unsigned char input_buffer[4096];
 int input_pos = 0;
 int input_len = 0;
 int pushed_back = EOF;
+// A whole line given back by a poll that read it, read again before anything else.
+char unread_line[16 * 1024 + 2];
+int unread_pos = 0, unread_len = 0;
 bool input_ended = false;
 
 bool fill_buffer() {
@@ -37,14 +41,29 @@ int input_getc() {
         pushed_back = EOF;
         return c;
     }
+    if (unread_pos < unread_len) return static_cast<unsigned char>(unread_line[unread_pos++]);
     if (input_pos >= input_len && (input_ended || !fill_buffer())) return EOF;
     return input_buffer[input_pos++];
 }
 
 void input_ungetc(int c) { pushed_back = c; }
 
+void input_unread_line(const char* line) {
+    // Whatever was given back before and not read yet is read first.
+    int kept = unread_len - unread_pos;
+    if (kept > 0) std::memmove(unread_line, unread_line + unread_pos, kept);
+    else kept = 0;
+    int room = static_cast<int>(sizeof(unread_line)) - 1 - kept;
+    int n = static_cast<int>(std::strlen(line));
+    if (n > room) n = room;
+    std::memcpy(unread_line + kept, line, n);
+    unread_line[kept + n] = '\n';
+    unread_pos = 0;
+    unread_len = kept + n + 1;
+}
+
 bool input_ready() {
-    if (pushed_back != EOF || input_pos < input_len) return true;
+    if (pushed_back != EOF || unread_pos < unread_len || input_pos < input_len) return true;
     if (input_ended) return true;   // reading now returns at once
     pollfd fd{0, POLLIN, 0};
     int r = poll(&fd, 1, 0);

@@ -10,6 +10,7 @@ inline constexpr int INPUT_LINE_SIZE = 256;
 
 int input_getc();                       // next character, or EOF
 void input_ungetc(int c);               // push one character back
+void input_unread_line(const char* line);   // the next read returns this line (and its line end) first
 bool input_ready();                     // a character can be read now without blocking
 // Reads up to a newline; stores at most size-1 characters, drops the rest; returns the
 // number of characters of the whole line, or -1 at the end of input with nothing read.

@@ -95,6 +95,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
 
     pv_length[ply] = ply;
+    if (ply > seldepth_reached) seldepth_reached = ply;
     if (is_draw_by_repetition()) return 0;
 
     // Suicide tables, probed after a capture (the only way into them) and just below the root.
@@ -334,6 +335,7 @@ Move root_search(int alpha, int beta, int depth) {
     int started = 0;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         if (exclusions && i < MAX_PLY && root_excluded[i]) continue;
+        if (root_only_count && !root_move_allowed(moves[i])) continue;
         const Move& m = moves[i];
         make_move(moves, i);
         key_history[game_ply + ply] = position_key;

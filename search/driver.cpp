@@ -41,7 +41,7 @@ int move_time_left(const ClockReading& move_start, int allotted) {
 
 int budget_for_move(int restarts, const ClockReading& move_start) {
     long long budget;
-    if (pondering)
+    if (pondering || clock_waits)
         budget = 2000000000;
     else if (fixed_time != 0) {
         // In suicide and losers a quarter of what is left stays for the verification.
@@ -121,6 +121,7 @@ bool deepen(Move* best, int* last_score) {
         if (d > 2 && elapsed > 0.7 * time_budget) break;
         // With the move's time spent already, the first iteration's move is the answer.
         if (d > 1 && elapsed >= time_budget) break;
+        if (d > 2 && node_limit > 0 && nodes >= node_limit) break;
 
         root_failed_low = 0;
         Move r = root_search(L - half_width, L + half_width, d);
@@ -142,12 +143,12 @@ bool deepen(Move* best, int* last_score) {
                 if (root_score > -WIN - 1 && !search_aborted) root_failed_low = 0;
             }
         } else if (root_score >= L + half_width && !search_aborted) {
-            *best = r;
+            *best = accepted_move = r;
             L = root_score;
             const int s = root_score;
             r = root_search(s - 1, s + research_width, d);
             if (root_score >= s + research_width && !search_aborted) {
-                *best = r;
+                *best = accepted_move = r;
                 L = root_score;
                 r = root_search(root_score - 1, WIN + 1, d);
             } else if (root_score <= s - 1 && !search_aborted) {
@@ -163,7 +164,7 @@ bool deepen(Move* best, int* last_score) {
 
         if (!no_root_move_done && !root_failed_low) {
             if (root_score == -WIN) return false;
-            *best = r;
+            *best = accepted_move = r;
             L = root_score;
             build_pv_text(pv_text);
             if (!search_aborted) depth_reached = d;
@@ -211,6 +212,7 @@ void reset_search_counters() {
     pn_decided = 0;
     depth_reached = 0;
     root_best_index = -1;
+    seldepth_reached = 0;
 }
 
 void clear_killer_counts() {
@@ -241,6 +243,7 @@ Move count_legal_root_moves() {
         int count = gen_count;
         legal_root_moves = 0;
         for (int i = 0; i < count; ++i) {
+            if (!root_move_allowed(list[i])) continue;
             make_move(list, i);
             if (move_was_legal(list, i, in_check)) {
                 ++legal_root_moves;
@@ -251,6 +254,21 @@ Move count_legal_root_moves() {
         if (legal_root_moves > 0) break;
     }
     return last;
+}
+
+bool root_move_allowed(const Move& m) {
+    if (root_only_count == 0) return true;
+    for (int k = 0; k < root_only_count; ++k)
+        if (root_only[k].from == m.from && root_only[k].target == m.target && root_only[k].promoted == m.promoted)
+            return true;
+    return false;
+}
+
+void start_move_clock() {
+    clock_waits = 0;
+    const long long elapsed = centis_between(read_clock(), search_start);
+    const long long budget = elapsed + budget_for_move(0, read_clock());
+    time_budget = budget > 2000000000 ? 2000000000 : static_cast<int>(budget);
 }
 
 // The text book first, then the binary book: the first that knows a move answers.
@@ -284,8 +302,10 @@ int allot_time() {
         // 30 s) a negative budget: every move then gets at least half its share.
         if (r < share / 2) r = share / 2;
     } else {
+        // Only a GUI keeps the opponent's clock up to date; at the console it is a guess.
+        const bool both_clocks = xboard_mode != 0 || gui_clocks;
         double divisor = 20;
-        if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && xboard_mode != 0) {
+        if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && both_clocks) {
             // Behind on the clock: spread what is left over more moves.
             double behind = opp - left;
             if (behind > 0.2 * opp)
@@ -299,7 +319,7 @@ int allot_time() {
             divisor -= 10;
         else if (variant == LOSERS)
             divisor -= 5;
-        else if (xboard_mode != 0) {
+        else if (both_clocks) {
             double ahead = left - opp;
             if (ahead > 0.2 * left)
                 divisor -= 10;
@@ -326,6 +346,7 @@ int allot_time() {
 
 Move find_best_move() {
     Move best{};
+    accepted_move = Move{};
     int last_score = 0;
     long millis_at_start = 0;
     int restarts = 0;
@@ -359,7 +380,7 @@ Move find_best_move() {
         // The opening books answer on the first start only, before any table is touched.
         if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
             Move book = opening_book_move();
-            if (book.target != 0) {
+            if (book.target != 0 && root_move_allowed(book)) {
                 char san[16];
                 move_to_san(san, book);
                 std::printf("0 0 0 0 %s (Book Move)\n", san);
@@ -401,7 +422,8 @@ Move find_best_move() {
         }
 
         if (game_result && pn_move.target == 0) return pn_move;
-        pn_chosen = (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode;
+        pn_chosen =
+            (pn_decided || game_result) && pn_move.target != 0 && !analyze_mode && root_move_allowed(pn_move);
         last_score = 0;
         if (pn_chosen) {
             best = pn_move;
@@ -433,7 +455,7 @@ Move find_best_move() {
             }
             // A refutation after the last restart leaves the proof search's move; when it has
             // none, the searched move is still better than no move at all.
-            if (verified.target != 0) best = verified;
+            if (verified.target != 0 && root_move_allowed(verified)) best = verified;
         }
         break;
     }

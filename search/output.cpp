@@ -35,6 +35,28 @@ int protocol_score(int score) {
 
 namespace {
 
+// Mate scores count plies from the root; the info form counts moves, negative when mated.
+void print_info_score(FILE* out, int score) {
+    if (score > MATE_BOUND || score < -MATE_BOUND) {
+        int plies = WIN_SCORE - (score > 0 ? score : -score) - 1;
+        int moves = (plies + 1) / 2;
+        std::fprintf(out, "score mate %d", score > 0 ? moves : -moves);
+    } else {
+        std::fprintf(out, "score cp %d", score);
+    }
+}
+
+// The info form's numbers, up to the moves: depth, seldepth, score (with its bound), time,
+// nodes and rate.
+void print_info_header(FILE* out, int score, const char* bound) {
+    long millis = millis_between(read_clock(), search_start);
+    long rate = millis > 0 ? static_cast<long>(nodes * 1000.0 / millis) : 0;
+    int sel = seldepth_reached > iteration_depth ? seldepth_reached : iteration_depth;
+    std::fprintf(out, "info depth %d seldepth %d ", iteration_depth, sel);
+    print_info_score(out, score);
+    std::fprintf(out, "%s time %ld nodes %ld nps %ld", bound, millis, static_cast<long>(nodes), rate);
+}
+
 void print_header(int depth, int score, long searched_nodes) {
     // On the opponent's time the search scores the opponent's position; the interface shows
     // every score from the engine's side. An analysis has no side and keeps the mover's view.
@@ -68,14 +90,29 @@ int generate_as_search(Move* list) {
     return gen_count;
 }
 
-// The table's move for the current position, made on the board when it is legal; its SAN
-// goes into `san`. Returns its index in `list`, or -1 with nothing made.
-int make_table_move(Move* list, char* san) {
+// How a line writes its moves: in SAN, table moves in angle brackets (the thinking lines of
+// the console and xboard), or in coordinates alone (the info form), into a text of `size`.
+struct MoveWriting {
+    bool coordinates;
+    int size;
+};
+constexpr MoveWriting SAN_LINE = {false, PV_TEXT_SIZE};
+
+void write_move(char* out, const Move& m, const MoveWriting& w) {
+    if (w.coordinates)
+        move_to_coord(out, m);
+    else
+        move_to_san(out, m);
+}
+
+// The table's move for the current position, made on the board when it is legal; its text
+// goes into `out`. Returns its index in `list`, or -1 with nothing made.
+int make_table_move(Move* list, char* out, const MoveWriting& w) {
     int score = 0, move = 500, threat = 0, try_null = 0;
     if (tt_probe(0, 0, &score, &move, &threat, &try_null) == 4) return -1;
     int count = generate_as_search(list);
     if (move < 0 || move >= count) return -1;
-    move_to_san(san, list[move]);
+    write_move(out, list[move], w);
     make_move(list, move);
     if (!move_was_legal(list, move, 1)) {
         unmake_move(list, move);
@@ -84,16 +121,24 @@ int make_table_move(Move* list, char* san) {
     return move;
 }
 
-// One table move, made, appended as "<SAN> " and followed by extend_pv_from_table (count);
-// then taken back.
-void table_move_then(int count, char* text) {
+void extend_from_table(int count, char* text, const MoveWriting& w);
+
+// One table move, made, appended ("<SAN> " or "e2e4 ") and followed by count - 1 more at the
+// most; then taken back.
+void table_move_then(int count, char* text, const MoveWriting& w) {
     if (ply >= MAX_PLY - 2) return;
     Move list[MOVE_LIST_SIZE];
-    char san[16];
-    int index = make_table_move(list, san);
+    char move[16];
+    int index = make_table_move(list, move, w);
     if (index < 0) return;
-    if (append(text, PV_TEXT_SIZE, "<", san, "> ")) extend_pv_from_table(count, text);
+    const bool room = w.coordinates ? append(text, w.size, move, " ") : append(text, w.size, "<", move, "> ");
+    if (room) extend_from_table(count, text, w);
     unmake_move(list, index);
+}
+
+void extend_from_table(int count, char* text, const MoveWriting& w) {
+    if (count - 1 <= 0) return;
+    table_move_then(count - 1, text, w);
 }
 
 // A principal-variation move stands on the board while the root search prints from inside
@@ -103,19 +148,19 @@ bool looks_made(const Move& m) {
     return m.from ? board[m.from] == EMPTY : board[m.target] != EMPTY;
 }
 
-// Plays row 1 of the principal variation, printing each SAN or writing it into `text` (when
+// Plays row 1 of the principal variation, printing each move or writing it into `text` (when
 // given; `full` tells whether a move found no room there, which ends the walk); returns how
 // many moves were made.
-int play_pv(bool print, char* text, bool* full) {
+int play_pv(bool print, char* text, bool* full, const MoveWriting& w) {
     int made = 0;
-    char san[16];
+    char move[16];
     // The bound keeps room on the undo stack for the table moves that follow.
     for (int column = 1; column < pv_length[1] && ply < MAX_PLY - 10; ++column) {
         const Move& m = pv[1][column];
         if (is_null_move(m)) break;
-        move_to_san(san, m);
-        if (print) std::printf("%s ", san);
-        if (text && !append(text, PV_TEXT_SIZE, san, " ")) {
+        write_move(move, m, w);
+        if (print) std::printf("%s ", move);
+        if (text && !append(text, w.size, move, " ")) {
             *full = true;
             break;
         }
@@ -130,6 +175,15 @@ void take_back_pv(int made) {
 }
 
 void print_one_move_line(int score, const Move& move, const char* mark) {
+    if (thinking_as_info) {
+        // A fail high is a lower bound on the move's score, a fail low an upper one.
+        char text[8];
+        move_to_coord(text, move);
+        FILE* out = thinking_stream();
+        print_info_header(out, score, mark[1] == '?' ? " upperbound" : " lowerbound");
+        std::fprintf(out, " pv %s\n", text);
+        return;
+    }
     print_header(score);
     last_line_move = move;
     Move root[1] = {move};
@@ -153,21 +207,42 @@ void print_status_line() {
 
 }  // namespace
 
-void extend_pv_from_table(int count, char* text) {
-    if (count - 1 <= 0) return;
-    table_move_then(count - 1, text);
+void extend_pv_from_table(int count, char* text) { extend_from_table(count, text, SAN_LINE); }
+
+void pv_coordinates(char* buffer, int size) {
+    buffer[0] = '\0';
+    const MoveWriting coordinates = {true, size};
+    Move root[1] = {pv[1][1]};
+    // Only inside its move (ply 2) may the root search's root move stand on the board.
+    bool root_taken_back = ply >= 2 && pv_length[1] > 1 && looks_made(root[0]);
+    if (root_taken_back) unmake_move(root, 0);
+    bool full = false;
+    int made = play_pv(false, buffer, &full, coordinates);
+    if (!full) table_move_then(6, buffer, coordinates);
+    take_back_pv(made);
+    if (root_taken_back) make_move(root, 0);
+    size_t n = std::strlen(buffer);
+    if (n > 0 && buffer[n - 1] == ' ') buffer[n - 1] = '\0';
 }
 
 void print_pv_line(int score) {
+    if (thinking_as_info) {
+        char text[PV_TEXT_SIZE * 2];
+        pv_coordinates(text, sizeof text);
+        FILE* out = thinking_stream();
+        print_info_header(out, score, "");
+        std::fprintf(out, " pv %s\n", text);
+        return;
+    }
     print_header(score);
     Move root[1] = {pv[1][1]};
     last_line_move = pv_length[1] > 1 ? root[0] : Move{};
     bool root_taken_back = pv_length[1] > 1 && looks_made(root[0]);
     if (root_taken_back) unmake_move(root, 0);
 
-    int made = play_pv(true, nullptr, nullptr);
+    int made = play_pv(true, nullptr, nullptr, SAN_LINE);
     char text[PV_TEXT_SIZE] = "";
-    table_move_then(6, text);
+    table_move_then(6, text, SAN_LINE);
     std::printf("%s", text);
     take_back_pv(made);
 
@@ -178,14 +253,49 @@ void print_pv_line(int score) {
 void build_pv_text(char* buffer) {
     buffer[0] = '\0';
     bool full = false;
-    int made = play_pv(false, buffer, &full);
-    if (!full) table_move_then(6, buffer);
+    int made = play_pv(false, buffer, &full, SAN_LINE);
+    if (!full) table_move_then(6, buffer, SAN_LINE);
     take_back_pv(made);
 }
 
 void print_fail_high(int score, const Move& move) { print_one_move_line(score, move, "!"); }
 void print_fail_high_confirmed(int score, const Move& move) { print_one_move_line(score, move, "!!"); }
 void print_fail_low(int score, const Move& move) { print_one_move_line(score, move, "??"); }
+
+namespace {
+
+// A face that speaks in whole lines: the lines it named are answered or obeyed here, any other
+// line stops the search and is left whole for the face to read.
+int poll_whole_line() {
+    if (!input_ready()) return 0;
+    static char line[INPUT_LINE_SIZE * 64];
+    const int length = read_input_line(line, sizeof line);
+    if (length < 0) return 1;
+    // A line cut short here would be read later as if it were whole.
+    if (length >= static_cast<int>(sizeof line)) {
+        std::printf("Ignored a line of %d characters; at most %d are read\n", length, static_cast<int>(sizeof line) - 1);
+        return 0;
+    }
+    for (int k = 0; k < poll_line_count; ++k) {
+        const PollLine& p = poll_lines[k];
+        if (std::strcmp(line, p.text) != 0) continue;
+        switch (p.action) {
+            case POLL_REPLY:
+                std::fprintf(thinking_stream(), "%s\n", p.reply);
+                return 0;
+            case POLL_CLOCK_STARTS:
+                if (clock_waits) start_move_clock();
+                return 0;
+            default:
+                poll_stopped = 1;
+                return 1;
+        }
+    }
+    input_unread_line(line);
+    return 1;
+}
+
+}  // namespace
 
 void print_move_line(int depth, int score, long searched_nodes, const Move& move) {
     print_header(depth, score, searched_nodes);
@@ -196,6 +306,7 @@ void print_move_line(int depth, int score, long searched_nodes, const Move& move
 }
 
 int poll_input() {
+    if (poll_lines) return poll_whole_line();
     // At the console the engine's own search runs undisturbed; an analysis, which has no
     // time limit, still stops for a typed line so that it can be left.
     if (xboard_mode == 0 && !(pondering && analyze_mode)) return 0;

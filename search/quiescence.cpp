@@ -17,6 +17,7 @@ void store_unless_aborted(int score, int alpha, int beta, int move) {
 
 int quiescence(int alpha, int beta, int qdepth) {
     pv_length[ply] = ply;
+    if (ply > seldepth_reached) seldepth_reached = ply;
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
     if (qdepth <= 0 || ply > search_depth_limit()) {
         // The parent counts this node when the move returns.

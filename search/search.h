@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "core/position.h"
 
@@ -33,6 +34,33 @@ inline int fixed_time = 0;        // fixed time per move, 0 = use the clock
 inline int time_bank = 0;
 inline int pn_time_limit = 0;
 inline int max_depth = 40;
+inline long node_limit = 0;       // the search stops at about this many nodes; 0 = no limit
+inline int gui_clocks = 0;        // a GUI gives both clocks with every search, as xboard does
+// The search runs without a time limit until a line the face names (POLL_CLOCK_STARTS) tells
+// it that its move's clock has started; it never stops for the clock before that.
+inline int clock_waits = 0;
+
+// ---- What a face that speaks in whole lines asks of a running search. The console and
+// xboard leave these alone: the search then polls one character at a time.
+enum PollAction : int { POLL_REPLY, POLL_STOP, POLL_CLOCK_STARTS };
+struct PollLine {
+    const char* text;    // the whole line
+    int action;
+    const char* reply;   // printed for POLL_REPLY
+};
+inline const PollLine* poll_lines = nullptr;   // none: the search polls as the console and xboard do
+inline int poll_line_count = 0;
+inline int poll_stopped = 0;                   // the last search was stopped by a POLL_STOP line
+inline FILE* line_out = nullptr;               // thinking lines and poll replies; nullptr: stdout
+inline FILE* thinking_stream() { return line_out ? line_out : stdout; }
+// Thinking lines as "info depth ... pv" with coordinate moves, scores from the side to move
+// and mates counted in moves.
+inline int thinking_as_info = 0;
+// When not zero, the root searches only these moves (the proof search may still settle a move
+// among them).
+inline Move root_only[MOVE_LIST_SIZE];
+inline int root_only_count = 0;
+bool root_move_allowed(const Move& m);
 
 // ---- Clock readings: all search times and budgets are in centiseconds.
 struct ClockReading {
@@ -69,6 +97,10 @@ inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whi
 
 Move find_best_move();                // the move to play; all zero when there is none
 int allot_time();                     // centiseconds for this move; spends from time_bank
+inline Move accepted_move{};          // the move of the last accepted iteration (or fail high)
+// The clock of a search that waited for it starts now: the move gets the budget of a move
+// that begins at this moment.
+void start_move_clock();
 
 // What every search, timed or at a fixed depth, sets up before its first iteration. The
 // counters start again at every (re)start; history, killers, the principal variation and the
@@ -94,11 +126,16 @@ void print_fail_low(int score, const Move& move);
 // search_start, the nodes given, and the move (on the board unplayed).
 void print_move_line(int depth, int score, long searched_nodes, const Move& move);
 void build_pv_text(char* buffer);     // PV_TEXT_SIZE characters
+// Row 1 of the principal variation and its table continuation as coordinate moves separated by
+// blanks, for the root position (the root move taken back first when it stands on the board);
+// called by the search while it runs, when the variation belongs to the position.
+void pv_coordinates(char* buffer, int size);
 void extend_pv_from_table(int count, char* text);
 int poll_input();                     // 1 when the search should stop
 
 // ---- Alpha-beta search, quiescence, ordering and tables.
 inline long nodes = 0;
+inline int seldepth_reached = 0;      // deepest ply the running search has entered
 inline long qnodes = 0;
 inline long tt_probes = 0;
 inline long tt_hits = 0;

@@ -11,6 +11,11 @@ int check_time_and_input() {
         search_aborted = 1;
         return 1;
     }
+    // A node limit, like the clock, lets the first iteration finish so that there is a move.
+    if (node_limit > 0 && nodes >= node_limit && iteration_depth > 1) {
+        search_aborted = 1;
+        return 1;
+    }
     const int elapsed = centis_between(read_clock(), search_start);
     const int limit = fixed_time != 0 && !pondering ? fixed_time_stop(time_budget) : time_budget;
     if (elapsed < limit || iteration_depth <= 1) return 0;

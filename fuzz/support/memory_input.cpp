@@ -88,6 +88,10 @@ int input_getc() {
 
 void input_ungetc(int c) { fuzz::pushed_back = c; }
 
+void input_unread_line(const char* line) {
+    fuzz::input_text.insert(fuzz::input_pos, std::string(line) + "\n");
+}
+
 // All of the input is there from the start, and its end can be read at once too.
 bool input_ready() { return true; }
 

@@ -87,6 +87,7 @@ void reset_process_state() {
     using namespace tavik;
     sigaction(SIGINT, &fuzzer_sigint, nullptr);
     // Interface and protocol.
+    uci_end();
     xboard_mode = 0;
     engine_white = 0;
     root_side_black = 0;

@@ -63,14 +63,26 @@ class Plan(unittest.TestCase):
             self.assertEqual(peer, [k % 2 == 0 for k in range(len(peer))], v)
 
 
+    def test_each_variant_meets_each_protocol(self):
+        for games, variants in ((40, ALL), (24, ["antichess", "suicide"]), (7, ["normal"])):
+            plan = soak.with_protocols(soak.plan_games(games, variants, 0.4), len(variants), list(soak.PROTOCOLS))
+            self.assertEqual([p[:4] for p in plan], soak.plan_games(games, variants, 0.4))
+            for v in variants:
+                self.assertEqual({p[4] for p in plan if p[1] == v}, set(soak.PROTOCOLS), (games, v))
+        only = soak.with_protocols(soak.plan_games(12, ALL, 0.4), len(ALL), ["uci"])
+        self.assertEqual({p[4] for p in only}, {"uci"})
+
+
 class Report(unittest.TestCase):
     def test_every_finished_game_prints_one_line(self):
-        def game(number, variant, opponent, white, result, problems=()):
+        def game(number, variant, opponent, white, result, problems=(), protocol="xboard"):
             return types.SimpleNamespace(number=number, variant=variant, opponent=opponent, tavik_white=white,
-                                         result=result, problems=list(problems), moves=["e2e4"] * 7, seconds=3.2)
+                                         result=result, problems=list(problems), moves=["e2e4"] * 7, seconds=3.2,
+                                         protocol=protocol)
         games = [game(0, "normal", "fairy-stockfish", True, "repetition"),
                  game(1, "suicide", "self", False, "forced"),
-                 game(2, "losers", "fairy-stockfish", False, None, [("time", "Tavik ran out of time", 0, "")])]
+                 game(2, "losers", "fairy-stockfish", False, None, [("time", "Tavik ran out of time", 0, "")]),
+                 game(3, "antichess", "self", True, "no legal move", protocol="uci")]
         with tempfile.TemporaryDirectory() as log:
             tally = soak.Tally(len(games), log)
             out = io.StringIO()
@@ -79,12 +91,14 @@ class Report(unittest.TestCase):
                     tally.record(g)
         lines = out.getvalue().splitlines()
         self.assertEqual(lines, [
-            "game 0 (normal vs fairy-stockfish, Tavik white): repetition after 7 plies, 3 s [1 of 3]",
-            "game 1 (suicide vs self): forced after 7 plies, 3 s [2 of 3]",
+            "game 0 (normal vs fairy-stockfish, Tavik white): repetition after 7 plies, 3 s [1 of 4]",
+            "game 1 (suicide vs self): forced after 7 plies, 3 s [2 of 4]",
             "game 2 (losers vs fairy-stockfish): time: Tavik ran out of time",
-            "game 2 (losers vs fairy-stockfish, Tavik black): problems: time after 7 plies, 3 s [3 of 3]",
+            "game 2 (losers vs fairy-stockfish, Tavik black): problems: time after 7 plies, 3 s [3 of 4]",
+            "game 3 (antichess over UCI vs self): no legal move after 7 plies, 3 s [4 of 4]",
         ])
-        self.assertEqual(tally.counts[("losers", "fairy-stockfish")]["time"], 1)
+        self.assertEqual(tally.counts[("losers", "xboard", "fairy-stockfish")]["time"], 1)
+        self.assertEqual(tally.counts[("antichess", "uci", "self")]["games"], 1)
 
 
 if __name__ == "__main__":

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Reference, PerftReference, ::testing::ValuesIn(load_per
 TEST(PerftReferenceFiles, EveryVariantNameHasCases) {
     auto cases = load_perft_cases();
     ASSERT_GE(cases.size(), 50u);
-    for (const char* v : {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers"}) {
+    for (const char* v : {"normal", "crazyhouse", "bughouse", "suicide", "giveaway", "losers", "antichess"}) {
         bool found = false;
         for (const auto& c : cases) found |= c.variant == v;
         EXPECT_TRUE(found) << v;

@@ -22,7 +22,8 @@ inline void select_variant(const std::string& name) {
     if (name == "crazyhouse") variant = CRAZYHOUSE;
     else if (name == "bughouse") variant = BUGHOUSE;
     else if (name == "suicide") variant = SUICIDE;
-    else if (name == "giveaway") variant = SUICIDE, giveaway_mode = 1;
+    else if (name == "giveaway") variant = SUICIDE, giveaway_mode = GIVEAWAY;
+    else if (name == "antichess") variant = SUICIDE, giveaway_mode = ANTICHESS;
     else if (name == "losers") variant = LOSERS;
     else variant = NORMAL;
     set_material_table(variant);

@@ -199,7 +199,7 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
               "feature ping=1 setboard=1 playother=0 san=0 usermove=0 time=1\n"
               "feature draw=0 sigint=0 sigterm=0 reuse=1 analyze=1\n"
               "feature myname=\"Tavik 11.2.Quendral\"\n"
-              "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers\"\n"
+              "feature variants=\"normal,bughouse,crazyhouse,suicide,giveaway,losers,antichess\"\n"
               "feature memory=1 egt=\"tavik\"\n"
               "feature option=\"Hash -spin 16 1 4096\"\n"
               "feature option=\"Eval Cache -spin 2 1 1024\"\n"

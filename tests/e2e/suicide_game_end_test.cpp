@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         // White: four pieces, blocked; Black: three.
         Ending{"SuicideMoreLoses", "suicide", "4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", "0-1 {Black Mates}\n"},
         Ending{"GiveawayMoreWins", "giveaway", "4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", "1-0 {White Mates}\n"},
+        Ending{"AntichessMoreWins", "antichess", "4k3/8/8/8/p6p/P6P/P6P/8 w - - 0 1", "1-0 {White Mates}\n"},
         // Two blocked pawns each.
         Ending{"SuicideLevelDraws", "suicide", "8/8/8/8/p6p/P6P/8/8 w - - 0 1", "1/2-1/2 {Draw}\n"},
         Ending{"GiveawayLevelWins", "giveaway", "8/8/8/8/p6p/P6P/8/8 w - - 0 1", "1-0 {White Mates}\n"},
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"SuicideFewerWins", "suicide", "8/8/8/7p/p6p/P6P/8/8 w - - 0 1", "1-0 {White Mates}\n"},
         // Black to move: four blocked pawns against two.
         Ending{"SuicideBlackMoreLoses", "suicide", "8/8/8/p6p/p6p/P6P/8/8 b - - 0 1", "1-0 {White Mates}\n"},
-        Ending{"GiveawayBlackMoreWins", "giveaway", "8/8/8/p6p/p6p/P6P/8/8 b - - 0 1", "0-1 {Black Mates}\n"}),
+        Ending{"GiveawayBlackMoreWins", "giveaway", "8/8/8/p6p/p6p/P6P/8/8 b - - 0 1", "0-1 {Black Mates}\n"},
+        Ending{"AntichessBlackMoreWins", "antichess", "8/8/8/p6p/p6p/P6P/8/8 b - - 0 1", "0-1 {Black Mates}\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Black to move: h5h4 blocks every pawn on the board and leaves White, with four pieces

@@ -188,6 +188,18 @@ TEST_F(ProbeTest, CastlingInGiveawayIsNotInTheTables) {
     giveaway_mode = 0;
 }
 
+// The tables count pieces when a side cannot move; under antichess that side has won.
+TEST_F(ProbeTest, AntichessDoesNotProbeTablesOfTheOtherRule) {
+    place({{WK, "e1"}, {WR, "h1"}, {BN, "c6"}}, 1);
+    move_count_at[H1] = 1;
+    egtb_cache_key[0] = egtb_triple_key(1, 3, 5);
+    std::memset(egtb_cache[0], 9, EGTB_TRIPLE_BYTES);
+    EXPECT_EQ(egtb_probe(1), 9);
+    giveaway_mode = ANTICHESS;
+    EXPECT_EQ(egtb_probe(1), EGTB_UNKNOWN);
+    giveaway_mode = 0;
+}
+
 // ---- Files.
 
 class TableFiles : public ProbeTest {

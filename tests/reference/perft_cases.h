@@ -1,6 +1,6 @@
 // The reference move-path counts of an independent engine, read from its one-line JSON files:
-// the shared folder beside the checkout when present (new cases are dropped in there), else the
-// copy kept with the tests.
+// each file from the shared folder beside the checkout when it is there (new cases are dropped
+// in there), else the copy kept with the tests.
 #pragma once
 
 #include <filesystem>
@@ -60,16 +60,16 @@ inline std::vector<std::string> array_field(const std::string& s, const std::str
 }
 }  // namespace detail
 
-inline std::filesystem::path perft_reference_dir() {
-    std::filesystem::path shared = TAVIK_REFERENCE_DIR;
-    if (std::filesystem::exists(shared / "perft_fen.jsonl")) return shared;
-    return std::filesystem::path(TAVIK_SOURCE_DIR) / "tests/reference";
+inline std::filesystem::path perft_reference_file(const char* name) {
+    std::filesystem::path shared = std::filesystem::path(TAVIK_REFERENCE_DIR) / name;
+    if (std::filesystem::exists(shared)) return shared;
+    return std::filesystem::path(TAVIK_SOURCE_DIR) / "tests/reference" / name;
 }
 
 inline std::vector<PerftCase> load_perft_cases() {
     std::vector<PerftCase> cases;
-    for (const char* name : {"perft_fen.jsonl", "perft_random.jsonl"}) {
-        std::ifstream in(perft_reference_dir() / name);
+    for (const char* name : {"perft_fen.jsonl", "perft_random.jsonl", "perft_antichess.jsonl"}) {
+        std::ifstream in(perft_reference_file(name));
         std::string text;
         int line = 0;
         while (std::getline(in, text)) {

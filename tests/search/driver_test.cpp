@@ -43,6 +43,9 @@ const ClockCase kClocks[] = {
     {"FarAheadSpendsMore", NORMAL, 2, 0, 5, 0, 0, 30000, 20000, 0, 3000, 0},
     {"AheadByTenPercent", NORMAL, 2, 0, 5, 0, 0, 30000, 26500, 0, 2000, 0},
     {"ConsoleIgnoresTheOpponentsClock", NORMAL, 0, 0, 5, 0, 0, 30000, 20000, 0, 1500, 0},
+    // -1: not under xboard, but a GUI gives both clocks (UCI).
+    {"GuiClocksFarAheadSpendsMore", NORMAL, -1, 0, 5, 0, 0, 30000, 20000, 0, 3000, 0},
+    {"GuiClocksFarBehindSpreadsOverForty", NORMAL, -1, 0, 5, 0, 0, 20000, 30000, 0, 500, 0},
     {"IncrementAddedWhenTimeIsAmple", NORMAL, 2, 0, 10, 0, 5, 60000, 60000, 0, 3500, 0},
     {"TwoThirdsOfTheIncrementWhenShort", NORMAL, 2, 0, 10, 0, 5, 700, 60000, 0, 350, 0},
     {"NoIncrementWhenVeryShort", NORMAL, 2, 0, 10, 0, 5, 400, 60000, 0, 10, 0},
@@ -57,7 +60,8 @@ class AllotTime : public ::testing::TestWithParam<ClockCase> {};
 TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     const ClockCase& c = GetParam();
     variant = c.variant;
-    xboard_mode = c.xboard;
+    xboard_mode = c.xboard < 0 ? 0 : c.xboard;
+    gui_clocks = c.xboard < 0;
     moves_per_tc = c.moves;
     base_minutes = c.minutes;
     base_seconds = c.seconds;
@@ -69,6 +73,7 @@ TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     EXPECT_EQ(time_bank, c.bank_after);
     variant = NORMAL;
     xboard_mode = 0;
+    gui_clocks = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),
@@ -221,6 +226,70 @@ TEST(Deepening, FirstMoveFailLowOutlivesALaterFailHigh) {
     EXPECT_EQ(search_test::coord(m), "c6d4");
     EXPECT_EQ(depth_reached, 2) << printed;
     EXPECT_NE(printed.find(" ??\n"), std::string::npos) << printed;   // the first move's fail low
+}
+
+}  // namespace
+
+namespace {
+
+// A search whose clock waits has no limit; once the clock starts it has the budget of a move
+// that begins then, on top of the time it has already had.
+TEST(WaitingClock, HasNoLimitUntilTheClockStarts) {
+    search_test::setup(NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    moves_per_tc = 0;
+    base_minutes = 0;
+    base_seconds = 30;
+    increment = 0;
+    time_left = opp_time = 3000;
+    clock_waits = 1;
+    max_depth = 3;
+    testing::internal::CaptureStdout();
+    find_best_move();
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Time for move : 2000000000\n"), std::string::npos) << printed;
+
+    search_start = read_clock();
+    search_start.seconds -= 2;   // the search has run two seconds
+    start_move_clock();
+    EXPECT_EQ(clock_waits, 0);
+    EXPECT_GE(time_budget, 200 + 3000 / 20);
+    EXPECT_LE(time_budget, 201 + 3000 / 20);
+    max_depth = 40;
+    moves_per_tc = 40;
+    base_minutes = 5;
+    base_seconds = 0;
+    time_left = opp_time = 30000;
+}
+
+// The root searches only the moves it is given; the others are not even counted as legal.
+TEST(RootMoves, OnlyTheGivenOnesAreSearched) {
+    search_test::setup(NORMAL, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    ASSERT_TRUE(parse_user_move("a2a3", &root_only[0]));
+    ASSERT_TRUE(parse_user_move("h2h4", &root_only[1]));
+    root_only_count = 2;
+    max_depth = 4;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    testing::internal::GetCapturedStdout();
+    root_only_count = 0;
+    max_depth = 40;
+    EXPECT_EQ(legal_root_moves, 2);
+    EXPECT_TRUE((m.from == A2 && m.target == A2 + 12) || (m.from == H2 && m.target == H2 + 24)) << m.from << " " << m.target;
+}
+
+// A node limit ends the deepening within one check interval of the limit, after depth 1.
+TEST(NodeLimit, StopsTheSearchNearTheLimit) {
+    search_test::setup(NORMAL, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    clock_waits = 1;
+    node_limit = 20000;
+    testing::internal::CaptureStdout();
+    Move m = find_best_move();
+    testing::internal::GetCapturedStdout();
+    clock_waits = 0;
+    node_limit = 0;
+    EXPECT_FALSE(is_null_move(m));
+    EXPECT_GE(nodes, 20000);
+    EXPECT_LE(nodes, 20000 + 8192);
 }
 
 }  // namespace

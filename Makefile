@@ -5,7 +5,7 @@ ASAN_BUILD := build-asan
 DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev gdbmtool
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
-.PHONY: all deps configure run install test test-release test-sanitize bench bench-egtb clean \
+.PHONY: all deps configure run install test test-release test-sanitize bench bench-egtb bench-branching clean \
 	fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: configure
@@ -81,6 +81,11 @@ bench: deps configure
 bench-egtb: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench_egtb
 	$(BUILD)/bench_egtb
+
+# Branching factor from the start position of every variant under both search styles (minutes).
+bench-branching: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_branching
+	$(BUILD)/bench_branching
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,7 +1,7 @@
-// Search speed over fixed positions of every variant at fixed depths. The thinking lines are
-// kept out of the way; each position prints its nodes and nodes per second, and the last line,
-// the total node count, is the bench signature: a change that claims not to alter the search
-// must leave it as it was.
+// Search speed over fixed positions of every variant at fixed depths, under both search styles.
+// The thinking lines are kept out of the way; each position prints its nodes, nodes per second
+// and time. The strong style's total is the line "strong N"; the last line, the classic total,
+// is the search signature: a change that claims not to alter the search must leave it as it was.
 #include <chrono>
 #include <cstdio>
 
@@ -34,10 +34,8 @@ const BenchCase kCases[] = {
     {"losers middlegame", LOSERS, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 7},
 };
 
-}  // namespace
-
-int main() {
-    bench::start_bench_engine();
+// Searches every case under the style in force; returns the total node count.
+long run_cases() {
     long total = 0;
     double total_seconds = 0;
     for (const BenchCase& c : kCases) {
@@ -51,12 +49,28 @@ int main() {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         char text[16];
         move_to_coord(text, best);
-        std::printf("%-20s depth %2d  %-6s %8d  nodes %10ld  nps %10.0f\n", c.name, c.depth, text, root_score,
-                    nodes, seconds > 0 ? nodes / seconds : 0.0);
+        std::printf("%-20s depth %2d  %-6s %8d  nodes %10ld  nps %10.0f  time %6.2f\n", c.name, c.depth, text,
+                    root_score, nodes, seconds > 0 ? nodes / seconds : 0.0, seconds);
         total += nodes;
         total_seconds += seconds;
     }
-    std::printf("total nps %.0f\n", total_seconds > 0 ? total / total_seconds : 0.0);
-    std::printf("%ld\n", total);
+    std::printf("total nps %.0f  time %.2f\n", total_seconds > 0 ? total / total_seconds : 0.0, total_seconds);
+    return total;
+}
+
+}  // namespace
+
+// The classic style goes first, as it always has (the quiescence table carries over from one
+// case to the next); then the strong style to the same depths with its own total. The classic
+// total stays the last line.
+int main() {
+    bench::start_bench_engine();
+    std::printf("classic style:\n");
+    const long classic = run_cases();
+    std::printf("\nstrong style:\n");
+    search_style = STYLE_STRONG;
+    const long strong = run_cases();
+    search_style = STYLE_CLASSIC;
+    std::printf("strong %ld\n%ld\n", strong, classic);
     return 0;
 }

@@ -157,6 +157,24 @@ void register_partner_dollar(char* line) { set_partner(line + 8); }
 void tell_from_partner(char* line) { partner_command(line); }
 void run_test_suite(char*) { run_epd_suite(); }
 
+void set_fixed_time(char* line);
+
+// "style" alone names the search style in use; "style classic" or "style strong" chooses one.
+void choose_style(char* line) {
+    // Any other word that starts with "st" stays the fixed-time command.
+    if (line[5] != '\0' && line[5] != ' ') return set_fixed_time(line);
+    const char* text = at(line, 6);
+    if (*text != '\0') {
+        const int style = style_from_name(text);
+        if (style < 0) {
+            std::printf("Error (style must be classic or strong): %s\n", text);
+            return;
+        }
+        search_style = style;
+    }
+    std::printf("Search style: %s\n", style_name(search_style));
+}
+
 void set_fixed_time(char* line) {
     read_int(at(line, 3), &fixed_time);
     long long centis = static_cast<long long>(fixed_time) * 100;
@@ -336,6 +354,7 @@ const Command COMMANDS[] = {
     {"$partner", 8, register_partner_dollar, nullptr},
     {"ptell", 5, tell_from_partner, "ptell <text>:    a message from the bughouse partner"},
     {"test", 4, run_test_suite, "test:            run an EPD testsuite"},
+    {"style", 5, choose_style, "style <x>:       search style: classic (the default) or strong"},
     {"st", 2, set_fixed_time, "st <x>:          think x seconds per move"},
     {"book", 4, build_binary_book, "book:            build the binary book of the variant from a PGN file"},
     {"speed", 5, run_speed_test, "speed:           test movegen and evaluation speed"},

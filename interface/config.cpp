@@ -58,6 +58,23 @@ void set_defaults() {
     }
     std::memcpy(config_tropism, default_config_tropism, sizeof(config_tropism));
     std::memcpy(config_king_attack, default_king_attack, sizeof(config_king_attack));
+    search_style = STYLE_CLASSIC;
+}
+
+// A line "style classic" or "style strong" may stand anywhere: it is no value line, so the
+// numbered lines keep their places in files written before it existed.
+bool read_style_line(const char* line) {
+    if (std::strncmp(line, "style", 5) != 0 || (line[5] != '\0' && line[5] != ' ' && line[5] != '\t'))
+        return false;
+    char word[CONFIG_LINE_SIZE] = "";
+    std::sscanf(line + 5, "%255s", word);
+    const int style = style_from_name(word);
+    if (style < 0)
+        std::printf("tavik.rc: style %s is neither classic nor strong; using %s.\n", word,
+                    style_name(search_style));
+    else
+        search_style = style;
+    return true;
 }
 
 // One line without its newline; the part of a longer line beyond 255 characters is dropped
@@ -74,10 +91,10 @@ bool read_line(FILE* f, char* line) {
     return any;
 }
 
-// The next line that is not a comment ("#" in the first column).
+// The next line that is not a comment ("#" in the first column) nor the style line.
 bool read_value_line(FILE* f, char* line) {
     while (read_line(f, line))
-        if (line[0] != '#') return true;
+        if (line[0] != '#' && !read_style_line(line)) return true;
     return false;
 }
 
@@ -215,6 +232,9 @@ void read_config() {
     } else {
         config_loaded = 1;
         int found = read_values(f);
+        // The style line may also follow the last value line.
+        char line[CONFIG_LINE_SIZE];
+        while (found == VALUE_LINES && read_value_line(f, line)) {}
         std::fclose(f);
         if (found < VALUE_LINES)
             std::printf("tavik.rc ends after %d of %d value lines; the rest keep their defaults.\n",

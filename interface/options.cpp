@@ -45,6 +45,7 @@ const EngineOption engine_options[] = {
     {"Hand Scaling", OPTION_CHECK, 0, 1, 1, nullptr, &eval_hand_scaling, 0, 0, forget_cached_evaluations},
     {"King Patterns", OPTION_CHECK, 0, 1, 1, nullptr, &eval_king_patterns, 0, 0, forget_cached_evaluations},
     {"Drop Safety", OPTION_CHECK, 0, 1, 0, nullptr, &eval_drop_safety, 0, 0, forget_cached_evaluations},
+    {"Style", OPTION_COMBO, 0, 1, STYLE_CLASSIC, STYLE_NAMES, &search_style, 0, 0, nullptr},
 };
 const int engine_option_count = static_cast<int>(sizeof(engine_options) / sizeof(engine_options[0]));
 

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/position.h"
-#include "egtb/egtb.h"
 #include "eval/eval.h"
 #include "search/search.h"
 
@@ -50,26 +49,6 @@ int null_move_depth(int depth) {
     return depth - 5;
 }
 
-// The losers evaluation says ±1000000 when the game is over; the win or loss counts at ply.
-int losers_game_over(int e) {
-    if (e >= WIN_SCORE) return WIN_SCORE - ply;
-    if (e <= -WIN_SCORE) return ply - WIN_SCORE;
-    return 0;
-}
-
-int static_leaf_value(int alpha, int beta) {
-    if (variant == SUICIDE) return eval_suicide();
-    if (variant == LOSERS) {
-        int e = eval_losers();
-        int over = losers_game_over(e);
-        return over ? over : e;
-    }
-    captures_only = 1;
-    int v = quiescence(alpha, beta, search_depth_limit());
-    captures_only = 0;
-    return v;
-}
-
 bool pawn_reaches_far_ranks(int target) {
     int p = board[target];
     return (p == WP && rank_of[target] >= 6) || (p == BP && rank_of[target] <= 3);
@@ -85,10 +64,10 @@ void copy_pv_to_root(const Move& m) {
 
 int store_window_index(int index) { return index < 0 ? NO_MOVE_INDEX : index; }
 
-// Suicide and losers: the score at ply of a side to move that cannot move.
-int no_move_score() {
-    const int outcome = no_move_outcome();
-    return outcome > 0 ? WIN_SCORE - ply : outcome < 0 ? ply - WIN_SCORE : 0;
+// The root is shared by both styles; below it each searches its own way.
+int search_below_root(int alpha, int beta, int depth) {
+    if (search_style == STYLE_STRONG) return strong_alpha_beta(alpha, beta, depth, beta - alpha == 1);
+    return alpha_beta(alpha, beta, depth, 0);
 }
 
 }  // namespace
@@ -120,17 +99,8 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     if (is_draw_by_repetition()) return 0;
 
     // Suicide tables, probed after a capture (the only way into them) and just below the root.
-    if (variant == SUICIDE && piece_count <= 3 && egtb_available &&
-        (path_moves[ply].captured != EMPTY || ply == 2)) {
-        ++egtb_probes;
-        int d = egtb_probe(white_on_move);
-        if (d != EGTB_UNKNOWN) {
-            ++egtb_hits;
-            if (d < 0) return d - EGTB_SCORE_OFFSET;
-            if (d > 0) return d + EGTB_SCORE_OFFSET;
-            return 0;
-        }
-    }
+    int table_value;
+    if (probe_suicide_tables(&table_value)) return table_value;
 
     const int limit = search_depth_limit();
     const int node_in_check = in_check_at[ply];
@@ -165,9 +135,9 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     int count = 0;
     int losers_captures = 0;
     if (variant == LOSERS) {
-        int over = losers_game_over(eval_losers());
+        int over;
+        count = losers_node_moves(moves, node_in_check, &losers_captures, &over);
         if (over) return over;
-        count = generate_losers_moves(moves, node_in_check, &losers_captures);
     }
 
     if (threat) {
@@ -177,25 +147,9 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
         ++threat_extensions;
     } else if (!is_null && !(game_phase == ENDGAME && depth > 6) && !node_in_check && try_null &&
                !follow_pv && variant != SUICIDE && !(variant == LOSERS && losers_captures)) {
-        const int saved_ep = ep_target;
-        const int saved_clock = halfmove_clock;
-        ++ply;
-        ep_target = 0;
-        white_on_move ^= 1;
-        ++halfmove_clock;
-        position_key ^= KEY_BASE;
-        // The side that passed was not in check, so the side now to move is not either. The
-        // line's key and a move that took nothing go in too, so that the repetition test and
-        // the recapture extension below never read what a real move left at this ply.
-        in_check_at[ply] = 0;
-        key_history[game_ply + ply] = position_key;
-        path_moves[ply] = Move{0, 0, EMPTY, 0, 0, 0};
+        const NullMoveUndo undo = make_null_move();
         const int v = -alpha_beta(-beta, -beta + 1, null_move_depth(depth), 1);
-        position_key ^= KEY_BASE;
-        halfmove_clock = saved_clock;
-        white_on_move ^= 1;
-        ep_target = saved_ep;
-        --ply;
+        unmake_null_move(undo);
         if (search_aborted) return 0;
         ++null_tries;
         if (v >= beta) {
@@ -228,11 +182,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
         }
     }
 
-    if (variant != LOSERS) {
-        generate_moves(moves);
-        count = gen_count;
-        if (variant == SUICIDE && count == 1) ++depth;
-    }
+    count = generate_node_moves(moves, count, &depth);
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
         const int score = no_move_score();
         tt_store(score, alpha_at_entry, beta, 0, threat, depth);
@@ -248,15 +198,8 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
     bool first = true;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         const Move& m = moves[i];
-        make_move(moves, i);
-        key_history[game_ply + ply] = position_key;
-        path_moves[ply] = m;
-        if (!move_was_legal(moves, i, node_in_check)) {
-            unmake_move(moves, i);
-            continue;
-        }
-        const int gives_check = move_gives_check(moves, i);
-        in_check_at[ply] = gives_check;
+        const int gives_check = make_legal_move(moves, i, node_in_check);
+        if (gives_check < 0) continue;
 
         int adj = 0;
         if (!gives_check && (variant == NORMAL || variant == SUICIDE || variant == LOSERS) && depth < 3 &&
@@ -317,11 +260,7 @@ int alpha_beta(int alpha, int beta, int depth, int is_null) {
 
     if (legal_moves <= 1 && variant != SUICIDE && single_reply_extension) threat = 1;
     if (legal_moves == 0) {
-        int score;
-        if (variant == SUICIDE || variant == LOSERS)
-            score = no_move_score();
-        else
-            score = side_in_check() ? ply - WIN_SCORE : 0;
+        const int score = no_legal_move_score(side_in_check());
         tt_store(score, alpha_at_entry, beta, 0, threat, depth);
         return score;
     }
@@ -416,7 +355,7 @@ Move root_search(int alpha, int beta, int depth) {
         int v;
         const bool may_print = post || xboard_mode == 0;
         if (first || iteration_depth < 2) {
-            v = -alpha_beta(-beta, -alpha, depth - 1, 0);
+            v = -search_below_root(-beta, -alpha, depth - 1);
             if (!search_aborted && iteration_depth >= 2) {
                 if (v >= beta) {
                     if (may_print) {
@@ -432,7 +371,7 @@ Move root_search(int alpha, int beta, int depth) {
                 }
             }
         } else {
-            v = -alpha_beta(-alpha - 1, -alpha, depth - 1, 0);
+            v = -search_below_root(-alpha - 1, -alpha, depth - 1);
             if (alpha < v && v < beta && !search_aborted) {
                 print_fail_high(v, m);
                 const Move held_best = best;
@@ -441,7 +380,7 @@ Move root_search(int alpha, int beta, int depth) {
                     root_score = v;
                     root_best_index = i;
                 }
-                v = -alpha_beta(-beta, -v, depth - 1, 0);
+                v = -search_below_root(-beta, -v, depth - 1);
                 if (v > alpha && !search_aborted) {
                     best = m;
                     root_best_index = i;

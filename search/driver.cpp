@@ -229,6 +229,7 @@ void clear_line_tables() {
     std::memset(killer3, 0, sizeof(killer3));
     clear_killer_counts();
     std::memset(root_nodes, 0, sizeof(root_nodes));
+    if (search_style == STYLE_STRONG) strong_clear_tables();
 }
 
 Move count_legal_root_moves() {

@@ -6,11 +6,13 @@
 
 namespace tavik {
 
-Move search_fixed_depth(int depth) {
+Move search_fixed_depth(int depth) { return search_fixed_depth_within(depth, 2000000000); }
+
+Move search_fixed_depth_within(int depth, int centis) {
     ply = 1;
     reset_search_counters();
     search_start = read_clock();
-    time_budget = 2000000000;
+    time_budget = centis;
     count_legal_root_moves();
     std::memset(root_excluded, 0, sizeof(root_excluded));
     ignore_exclusions = 0;
@@ -24,6 +26,8 @@ Move search_fixed_depth(int depth) {
         if (search_aborted) break;
         best = r;
         depth_reached = iteration_depth;
+        iteration_nodes[iteration_depth] = nodes;
+        iteration_millis[iteration_depth] = millis_between(read_clock(), search_start);
         if (game_result) break;
         clear_killer_counts();
     }

@@ -215,6 +215,29 @@ int alpha_beta(int alpha, int beta, int depth, int is_null);
 // legal. Returns the count and sets *captures when the list is the captures.
 int generate_losers_moves(Move* moves, int in_check, int* captures);
 int quiescence(int alpha, int beta, int qdepth);
+
+// ---- What the nodes of both search styles share.
+int probe_suicide_tables(int* score);   // 1, with *score, when the suicide tables settle the node
+// The losers evaluation says +-1000000 when the game is over; the win or loss counts at ply.
+int losers_game_over(int e);
+int static_leaf_value(int alpha, int beta);   // quiescence; the evaluation in suicide and losers
+int no_move_score();   // suicide and losers: the score at ply of a side that cannot move
+// Losers: a finished game sets *over to its score at ply; else the node's list as
+// generate_losers_moves makes it.
+int losers_node_moves(Move* moves, int in_check, int* captures, int* over);
+// A node's moves: losers keeps the `count` it generated before the null move, to know whether
+// captures are compulsory; a suicide node with a single move is searched one ply deeper.
+int generate_node_moves(Move* moves, int count, int* depth);
+int no_legal_move_score(int in_check);   // any variant: mated, stalemated, or no_move_score
+// Makes the move with the line state of the new ply: -1 (the move taken back) when it leaves
+// the mover's king attacked, else whether it gives check.
+int make_legal_move(Move* moves, int index, int in_check);
+struct NullMoveUndo {
+    int ep_target;
+    int halfmove_clock;
+};
+NullMoveUndo make_null_move();   // passes: ply, side, keys and the line state of the new ply
+void unmake_null_move(const NullMoveUndo& undo);
 // The clock and input check made every 8192 nodes: 1 (with search_aborted set) when the
 // search must stop. It grants the one time extension of a search that fails low.
 int check_time_and_input();
@@ -223,6 +246,45 @@ int check_time_and_input();
 // clock, an unlimited budget) and deepens root_search with a full window up to `depth`.
 // For tests and benchmarks; leaves ply at 0.
 Move search_fixed_depth(int depth);
+// The same with a time limit in centiseconds: an iteration cut short by it is not counted.
+Move search_fixed_depth_within(int depth, int centis);
+inline long iteration_nodes[MAX_PLY];    // nodes when each finished iteration ended, from the start
+inline long iteration_millis[MAX_PLY];   // milliseconds from the start to the end of each
+
+// ---- Search style: the classic search above, or the strong style, which reduces late moves,
+// prunes more and keeps a richer history. The user chooses; the classic search is the default.
+enum SearchStyle : int { STYLE_CLASSIC = 0, STYLE_STRONG = 1 };
+inline int search_style = STYLE_CLASSIC;
+inline constexpr const char* STYLE_NAMES[] = {"classic", "strong", nullptr};   // by SearchStyle
+const char* style_name(int style);
+int style_from_name(const char* text);   // -1 when the text names no style
+
+// The strong style's node; cut_node is 1 where a fail high is expected. The root is shared:
+// root_search calls this node under the strong style.
+int strong_alpha_beta(int alpha, int beta, int depth, int cut_node);
+// Suicide and losers: the leaf goes on through forced captures before it is evaluated.
+int strong_leaf_value(int alpha, int beta, int forced_plies);
+
+// Strong-style ordering and its history: quiet moves by side and from-to (a drop counts its
+// piece code as the from square, which no board square uses), by the piece and square of the
+// move before and the move two plies back, the counter move to the previous move, two killers.
+inline constexpr int CONT_KEYS = 13 * 64;   // piece code by square of the 8x8 board
+inline constexpr int HISTORY_LIMIT = 16384;
+inline int16_t quiet_history[2][BOARD_SIZE][BOARD_SIZE];
+inline int16_t cont_history[2][CONT_KEYS][CONT_KEYS];   // [0] one ply back, [1] two plies back
+inline Move counter_move[CONT_KEYS];
+inline Move strong_killer[MAX_PLY][2];
+inline int cont_key_at[MAX_PLY];        // key of the move that led to each ply, -1 for none
+inline int static_eval_at[MAX_PLY];     // NO_SCORE at a node in check
+inline int excluded_index[MAX_PLY];     // singular test: the move left out, -1 for none
+inline int strong_verifying = 0;        // a null-move verification runs: no null move below
+void strong_clear_tables();
+int cont_key(int piece, int square);
+int moving_piece(const Move& m);        // before the move is made
+bool quiet_move(const Move& m);         // no capture, no promotion
+void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move);
+int quiet_score(const Move& m, int piece);
+void strong_reward(const Move& m, int piece, int depth, const Move* tried, const int* tried_pieces, int tried_count);
 
 // ---- Checkmate search: checks-only mates for the side to move, deepening two plies at a time.
 // Scores are from mate_side's point of view, 1000000 - ply when the defender is mated.
@@ -311,6 +373,9 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
 // thinking line of a move played without a search; false when no entry holds a bound.
 bool tt_stored(int* depth, int* score);
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth);
+// The bound, depth and stored score of the position's entry whatever its depth, without
+// counting a probe; TT_MISS when neither table holds the position.
+int tt_entry(int* depth, int* score);
 int qhash_probe(int* score, int* move);
 void qhash_store(int score, int alpha, int beta, int move);
 void tt_store_learned(int score, uint32_t key, uint32_t hold_key, int black_to_move, int move, int depth);

@@ -100,12 +100,26 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
     return e->bound;
 }
 
-bool tt_stored(int* depth, int* score) {
-    if (!tt_depth_table) return false;
+// The position's entry in either table, whatever its depth; null when neither holds it.
+const TTEntry* stored_entry() {
+    if (!tt_depth_table) return nullptr;
     const uint32_t slot = slot_of(position_key);
     const TTEntry* e = &tt_depth_table[slot];
     if (!matches(*e)) e = &tt_always_table[slot];
-    if (!matches(*e) || e->bound == TT_SHALLOW) return false;
+    return matches(*e) ? e : nullptr;
+}
+
+int tt_entry(int* depth, int* score) {
+    const TTEntry* e = stored_entry();
+    if (!e) return TT_MISS;
+    *depth = e->depth;
+    *score = e->score;
+    return e->bound;
+}
+
+bool tt_stored(int* depth, int* score) {
+    const TTEntry* e = stored_entry();
+    if (!e || e->bound == TT_SHALLOW) return false;
     int s = e->score;
     if (s > MATE_BOUND)
         s -= ply;

@@ -131,6 +131,21 @@ const Transcript kConsole[] = {
     {"DiagramTogglesTheBoard",
      {"diagram", "ping 1", "ping 2", "diagram", "ping 3"},
      {"pong 1\nTavik: pong 2\nTavik: \n", "*K", "pong 3\n"}, {}},
+    {"StyleNamesAndChoosesTheSearchStyle",
+     {"style", "style strong", "style", "style classic", "st 10", "style"},
+     {"Search style: classic\n", "Search style: strong\n", "Search style: strong\n", "Search style: classic\n",
+      "Search style: classic\n"},
+     {"Illegal move", "Error"}},
+    {"UnknownStyleIsRefusedAndKeepsTheStyle",
+     {"style strong", "style fast", "style", "style CLASSIC"},
+     {"Search style: strong\n", "Error (style must be classic or strong): fast\n", "Search style: strong\n",
+      "Search style: classic\n"},
+     {"Illegal move"}},
+    {"StyleOptionChoosesTheSearchStyle",
+     {"option Style=strong", "style", "option Style=classic", "style"},
+     {"Search style: strong\n", "Search style: classic\n"},
+     {"Illegal move", "Error"}},
+    {"OtherWordsStartingWithStAreStillFixedTime", {"stylex 3", "styles"}, {}, {"Illegal move", "Error", "style"}},
     {"WarrantyAndDistribution",
      {"warranty", "distribution"},
      {"NO WARRANTY", "IN NO EVENT", "verbatim copies", "charge a fee"}, {"Illegal move"}},
@@ -198,6 +213,7 @@ TEST(Protocol, GuiSessionIsAnsweredWithoutStrayLines) {
               "feature option=\"Hand Scaling -check 1\"\n"
               "feature option=\"King Patterns -check 1\"\n"
               "feature option=\"Drop Safety -check 0\"\n"
+              "feature option=\"Style -combo *classic /// strong\"\n"
               "feature colors=1 ics=0 name=0 pause=0 done=1\n"
               "Interface does not support a required feature...expect trouble.\n"
               "tellics set 1 Tavik 11.2.Quendral (2011)\n"

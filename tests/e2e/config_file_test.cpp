@@ -33,6 +33,15 @@ TEST(ConfigFile, TheShippedExampleStartsQuietly) {
     e2e::fs::remove_all(dir);
 }
 
+TEST(ConfigFile, TheStyleLineChoosesTheSearchStyle) {
+    auto dir = e2e::make_temp_dir();
+    std::ofstream(dir / "tavik.rc") << "style strong\n";
+    auto session = e2e::run_session({"style", "quit"}, dir);
+    EXPECT_EQ(session.status, 0);
+    EXPECT_NE(session.output.find("Search style: strong\n"), std::string::npos) << session.output;
+    e2e::fs::remove_all(dir);
+}
+
 TEST(ConfigFile, AZeroCacheSizeIsRefused) {
     auto dir = e2e::make_temp_dir();
     std::ofstream(dir / "tavik.rc") << "300000\n0\n";

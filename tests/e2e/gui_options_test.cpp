@@ -47,6 +47,7 @@ const char* const kOptionLines[] = {
     "feature option=\"Hand Scaling -check 1\"\n",
     "feature option=\"King Patterns -check 1\"\n",
     "feature option=\"Drop Safety -check 0\"\n",
+    "feature option=\"Style -combo *classic /// strong\"\n",
 };
 
 TEST(GuiOptions, EachOptionIsOfferedOnceBetweenDoneZeroAndDoneOne) {
@@ -167,6 +168,7 @@ const RefusedCase kRefused[] = {
     {"option Hash=64k", "Error (not a value of Hash): option hash=64k\n"},
     {"option Hash", "Error (no value given): option hash\n"},
     {"option Threads=4", "Error (unknown option): option threads=4\n"},
+    {"option Style=fast", "Error (not a value of Style): option style=fast\n"},
     {"memory 0", "Error (memory takes 1 MB or more): memory 0\n"},
     {"memory lots", "Error (memory takes a number of MB): memory lots\n"},
     {"egtpath nalimov /tb", "Error (unknown table format): egtpath nalimov /tb\n"},

@@ -450,3 +450,41 @@ TEST(EnginePlays, AutoPlaysTheSideToMoveAndStopsAtTheResult) {
 }
 
 }  // namespace
+
+struct StyleCase {
+    const char* name;
+    const char* variant;
+    const char* fen;
+    const char* move;   // the only good move, or "" when any move will do
+};
+
+// The strong style searches every variant to the asked depth and plays through the protocol.
+class StrongStyle : public ::testing::TestWithParam<StyleCase> {};
+
+TEST_P(StrongStyle, PlaysInEveryVariant) {
+    const StyleCase& c = GetParam();
+    Engine engine;
+    engine.send("xboard");
+    engine.send("protover 2");
+    engine.wait_for("done=1", kLongWaitMs);
+    engine.send("force");
+    engine.send("style strong");
+    engine.send(std::string("variant ") + c.variant);
+    engine.send(std::string("setboard ") + c.fen);
+    engine.send("sd 9");
+    engine.send("go");
+    std::string got = engine.wait_for("\nmove ", kLongWaitMs);
+    got += engine.wait_for("\n", kLongWaitMs);
+    EXPECT_NE(got.find("Search style: strong\n"), std::string::npos) << got;
+    EXPECT_NE(got.find(std::string("\nmove ") + c.move), std::string::npos) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, StrongStyle,
+    ::testing::Values(
+        StyleCase{"NormalMateInTwo", "normal", "3r2k1/5ppp/8/8/8/5N2/5PPP/3R2K1 b - - 0 1", "d8d1\n"},
+        StyleCase{"Crazyhouse", "crazyhouse", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R[] w KQkq - 4 4", ""},
+        StyleCase{"SuicideBlocksTheRicherSide", "suicide", "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", "h5h4\n"},
+        StyleCase{"Giveaway", "giveaway", "rnbqkbnr/pppppppp/8/8/8/4P3/PPPP1PPP/RNBQKBNR b - - 0 1", ""},
+        StyleCase{"Losers", "losers", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", ""}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -30,7 +30,7 @@ std::vector<double> settings_now() {
                              double(eval_hand_scaling), double(drop_reduction), double(drop_futility),
                              double(book_learning), double(razoring), double(single_reply_extension),
                              double(recapture_extension), double(eval_king_patterns),
-                             double(eval_drop_safety), double(config_loaded)};
+                             double(eval_drop_safety), double(config_loaded), double(search_style)};
     for (auto& row : king_attack_table)
         for (int x : row) v.push_back(x);
     for (auto& row : zh_distance_tropism)
@@ -39,7 +39,7 @@ std::vector<double> settings_now() {
 }
 
 const std::vector<double> kDefaults = [] {
-    std::vector<double> v = {300000, 200000, 200000, 1.0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+    std::vector<double> v = {300000, 200000, 200000, 1.0, 1, 1, 0, 0, 1, 0, 0, 1, 0, 0, STYLE_CLASSIC};
     for (auto& row : default_king_attack)
         for (int x : row) v.push_back(x);
     // zh_distance_tropism rows: pawn, rook, knight, queen, bishop; 9999 at distances 0 and 8.
@@ -93,6 +93,7 @@ protected:
         eval_scale = 3.0f;
         book_learning = razoring = eval_drop_safety = 5;
         config_loaded = 1;
+        search_style = STYLE_STRONG;
     }
     void TearDown() override {
         ecache_free();
@@ -345,6 +346,39 @@ TEST_F(ConfigTest, TheTailOfAnOverlongLineIsNotTheNextLine) {
     read_with(&text);
     EXPECT_EQ(tt_size, 777);
     EXPECT_EQ(ecache_size, 999);
+}
+
+TEST_F(ConfigTest, TheStyleLineMayStandAnywhereAndTakesNoValuePlace) {
+    const std::string full = file_text(kCustomSettings, custom_rows());
+    struct Case {
+        std::string text;
+        int style;
+        int tt, ecache;
+        const char* message;   // expected in the output, or nullptr
+    } cases[] = {
+        {"style strong\n1000\n500\n", STYLE_STRONG, 1000, 500, nullptr},
+        {"1000\nstyle strong   # the rest is ignored\n500\n", STYLE_STRONG, 1000, 500, nullptr},
+        {"1000\nstyle strong\nstyle classic\n500\n", STYLE_CLASSIC, 1000, 500, nullptr},
+        {full + "style strong\n", STYLE_STRONG, 1000, 500, nullptr},
+        {"style fast\n1000\n", STYLE_CLASSIC, 1000, 200000,
+         "tavik.rc: style fast is neither classic nor strong; using classic.\n"},
+        {"style\n1000\n", STYLE_CLASSIC, 1000, 200000, "tavik.rc: style  is neither classic nor strong"},
+        // Only the word itself names the setting: this is an unreadable value line.
+        {"styles strong\n1000\n", STYLE_CLASSIC, 300000, 1000, nullptr},
+    };
+    for (const Case& c : cases) {
+        search_style = STYLE_STRONG;
+        std::string out = read_with(&c.text);
+        EXPECT_EQ(search_style, c.style) << c.text;
+        EXPECT_EQ(tt_size, c.tt) << c.text;
+        EXPECT_EQ(ecache_size, c.ecache) << c.text;
+        if (c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        else EXPECT_EQ(out.find("style"), std::string::npos) << out;
+        if (c.text == full + "style strong\n") {
+            EXPECT_EQ(out.find("ends after"), std::string::npos) << out;
+        }
+    }
+    search_style = STYLE_CLASSIC;
 }
 
 TEST_F(ConfigTest, TheShippedExampleReproducesTheDefaults) {

@@ -78,6 +78,21 @@ TEST_F(Table, ThreatEntryNeedsOnePlyMoreDepth) {
     EXPECT_EQ(probe(WIN_SCORE, 7), TT_SHALLOW);
 }
 
+TEST_F(Table, EntryIsReadWhateverItsDepthWithoutCountingAProbe) {
+    int depth = 0, stored = 0;
+    EXPECT_EQ(tt_entry(&depth, &stored), TT_MISS);
+    tt_store(250, 100, 200, 3, 0, 5);   // above beta: a lower bound
+    const long probes = tt_probes;
+    EXPECT_EQ(tt_entry(&depth, &stored), TT_LOWER);
+    EXPECT_EQ(depth, 5);
+    EXPECT_EQ(stored, 250);
+    EXPECT_EQ(tt_probes, probes);
+    EXPECT_EQ(probe(200, 9), TT_SHALLOW);   // too shallow for a probe, still there for tt_entry
+    white_on_move = 0;
+    EXPECT_EQ(tt_entry(&depth, &stored), TT_MISS);
+    white_on_move = 1;
+}
+
 TEST_F(Table, OtherSideToMoveNeverMatches) {
     tt_store(40, 0, 100, 9, 0, 6);
     EXPECT_EQ(raw_entry()->side, 0);

@@ -1,0 +1,88 @@
+// The strong search style: mates with their exact scores, tactics, the rules of positions
+// without moves, and the classic search left as it was by a strong search in between.
+#include <string>
+
+#include "tests/search/search_fixture.h"
+
+using namespace search_test;
+
+namespace {
+
+struct StyleGuard {
+    StyleGuard() { search_style = STYLE_STRONG; }
+    ~StyleGuard() { search_style = STYLE_CLASSIC; }
+};
+
+struct StrongCase {
+    const char* name;
+    int variant;
+    int giveaway;
+    const char* fen;
+    int depth;
+    const char* move;
+    int score;   // the exact score, or 0 when only a clear gain (above 200) is asked for
+};
+
+// Mates and first moves checked with an independent engine; the quiet mating moves are the
+// ones late-move pruning and the null move are most likely to lose.
+const StrongCase kCases[] = {
+    {"BackRankInOne", NORMAL, 0, "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "a1a8", 999998},
+    {"SmotheredInOne", NORMAL, 0, "r5rk/6pp/7N/8/8/1Q6/8/6K1 w - - 0 1", 2, "h6f7", 999998},
+    {"QueenSacrificeInTwo", NORMAL, 0, "r1bq2r1/b4pk1/p1pp1p2/1p2pP2/1P2P1PB/3P4/1PPQ2P1/R3K2R w - - 0 1", 6,
+     "d2h6", 999996},
+    {"BlackMatesInTwo", NORMAL, 0, "3r2k1/5ppp/8/8/8/5N2/5PPP/3R2K1 b - - 0 1", 6, "d8d1", 999996},
+    {"TripledRooksInThree", NORMAL, 0, "2rr2k1/5ppp/8/8/8/4R3/4RPPP/4R1K1 w - - 0 1", 8, "e3e8", 999994},
+    {"QuietQueenMoveInThree", NORMAL, 0, "6k1/6pp/8/8/8/8/1Q3PPP/1R4K1 w - - 0 1", 9, "b2a2", 999994},
+    {"KnightFork", NORMAL, 0, "r3k3/pp6/8/3N4/8/8/PP6/4K3 w - - 0 1", 7, "d5c7", 0},
+    {"RookSkewer", NORMAL, 0, "8/8/8/3k3q/8/8/8/R5K1 w - - 0 1", 7, "a1a5", 0},
+    {"BackRankOverload", NORMAL, 0, "2r3k1/5ppp/8/8/1q6/8/1Q3PPP/2R3K1 w - - 0 1", 7, "c1c8", 0},
+    {"SuicideBlocksTheRicherSide", SUICIDE, 0, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 8, "h5h4", 999998},
+    // In giveaway the side without a move wins: the king walks to let its last pawn be taken.
+    {"GiveawayWinsInFour", SUICIDE, 1, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 9, "e8f7", 999991},
+};
+
+class Strong : public ::testing::TestWithParam<StrongCase> {};
+
+TEST_P(Strong, FindsTheMoveAndItsScore) {
+    const StrongCase& c = GetParam();
+    StyleGuard strong;
+    setup(c.variant, c.fen);
+    giveaway_mode = c.giveaway;
+    Move best = search(c.depth);
+    EXPECT_EQ(coord(best), c.move);
+    if (c.score) EXPECT_EQ(root_score, c.score);
+    else EXPECT_GT(root_score, 200);
+    EXPECT_TRUE(position_ok());   // every move and every pass was taken back
+    EXPECT_EQ(ply, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, Strong, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Strong, SearchesFewerNodesThanTheClassicSearchAtTheSameDepth) {
+    const char* fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 0 1";
+    setup(NORMAL, fen);
+    search(6);
+    const long classic_nodes = nodes;
+    StyleGuard strong;
+    setup(NORMAL, fen);
+    search(6);
+    EXPECT_LT(nodes * 4, classic_nodes);
+}
+
+TEST(Strong, LeavesTheClassicSearchAsItWas) {
+    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    setup(CRAZYHOUSE, fen);
+    const std::string first = coord(search(4));
+    const long first_nodes = nodes;
+    {
+        StyleGuard strong;
+        setup(CRAZYHOUSE, fen);
+        search(7);
+    }
+    setup(CRAZYHOUSE, fen);
+    EXPECT_EQ(coord(search(4)), first);
+    EXPECT_EQ(nodes, first_nodes);
+}
+
+}  // namespace

@@ -4,16 +4,16 @@ the soak's game, both games of a pair open alike, and the Elo figures agree with
 
 import argparse
 import importlib.machinery
-import importlib.util
 import os
 import sys
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True
 loader = importlib.machinery.SourceFileLoader("match", os.path.join(ROOT, "bench", "match"))
-spec = importlib.util.spec_from_loader("match", loader)
-match = importlib.util.module_from_spec(spec)
+match = types.ModuleType(loader.name)
+match.__file__ = loader.path
 loader.exec_module(match)
 
 

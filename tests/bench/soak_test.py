@@ -5,7 +5,6 @@ variant from the first game on, and every finished game prints its line."""
 import contextlib
 import collections
 import importlib.machinery
-import importlib.util
 import io
 import os
 import sys
@@ -15,8 +14,8 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 loader = importlib.machinery.SourceFileLoader("soak", os.path.join(ROOT, "bench", "soak"))
-spec = importlib.util.spec_from_loader("soak", loader)
-soak = importlib.util.module_from_spec(spec)
+soak = types.ModuleType(loader.name)
+soak.__file__ = loader.path
 loader.exec_module(soak)
 
 ALL = list(soak.VARIANTS)

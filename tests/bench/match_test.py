@@ -5,7 +5,9 @@ the soak's game, both games of a pair open alike, and the Elo figures agree with
 import argparse
 import importlib.machinery
 import os
+import stat
 import sys
+import tempfile
 import types
 import unittest
 
@@ -43,6 +45,32 @@ class Games(unittest.TestCase):
             g = match.MatchGame(number, "losers", a)
             g.white_points(white_points)
             self.assertEqual(g.score, first_points, (number, white_points))
+
+
+class Players(unittest.TestCase):
+    def test_a_style_at_a_path_plays_that_binary(self):
+        with tempfile.TemporaryDirectory() as d:
+            mark = os.path.join(d, "started")
+            fake = os.path.join(d, "build", "tavik")
+            os.makedirs(os.path.dirname(fake))
+            with open(fake, "w") as f:   # answers the handshake and notes what it was told
+                f.write('#!/bin/sh\nwhile read l; do echo "$l" >> "%s"; case "$l" in protover*) '
+                        'echo "feature done=1";; quit) exit 0;; esac; done\n' % mark)
+            os.chmod(fake, os.stat(fake).st_mode | stat.S_IEXEC)
+            engine = match.make_player("strong@" + fake, "suicide", args(tavik="/nonexistent"))
+            engine.close()
+            engine.p.proc.wait(10)
+            with open(mark) as f:
+                told = f.read().split("\n")
+            self.assertIn("variant suicide", told)
+            self.assertIn("style strong", told)
+            self.assertEqual(engine.kind, "strong")
+
+    def test_logs_name_a_binary_by_its_checkout(self):
+        self.assertEqual(match.player_label("classic"), "classic")
+        self.assertEqual(match.player_label("fairy:10"), "fairy:10")
+        self.assertEqual(match.player_label("strong@/work/wt/old/build/tavik"), "strong-old")
+        self.assertEqual(match.player_label("strong@/tmp/base/tavik"), "strong-base")
 
 
 class Scoring(unittest.TestCase):

@@ -22,11 +22,14 @@ void reset_hand_values();     // hand_piece_value from hand_piece_default
 
 // ---- Entry points; the evaluations return centipawns for the side to move.
 void update_game_phase();
+int position_phase();   // the phase the position itself is in
 int evaluate();
 int eval_standard();
 int eval_opening();
 int eval_middlegame();
 int eval_endgame();
+// The strong style: the position's own phase, with mobility and king attack added.
+int eval_standard_strong(int phase);
 int eval_crazyhouse();
 int eval_suicide();
 int eval_losers();
@@ -143,6 +146,9 @@ struct PawnFiles {
     int white_lowest[10];    // lowest rank of a white pawn, 7 when the file has none
     int black_highest[10];   // highest rank of a black pawn, 2 when the file has none
 };
+
+// The strong style's terms of standard chess in `phase`, White's point of view.
+int strong_standard_terms(int phase, const PawnFiles& pf);
 
 inline void build_pawn_files(PawnFiles& pf) {
     for (int x = 0; x < 10; ++x) {

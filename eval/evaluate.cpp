@@ -1,5 +1,6 @@
 // The one evaluation entry, and the game phase that standard chess evaluates in.
 #include "eval/eval.h"
+#include "search/search.h"
 
 namespace tavik {
 
@@ -13,6 +14,7 @@ int evaluate() {
 }
 
 int eval_standard() {
+    if (search_style == STYLE_STRONG) return eval_standard_strong(game_phase);
     switch (game_phase) {
         case OPENING: return eval_opening();
         case MIDDLEGAME: return eval_middlegame();
@@ -20,12 +22,8 @@ int eval_standard() {
     }
 }
 
-// Fixed once per search, so that every node of one search is judged in the root's phase.
-void update_game_phase() {
-    if (piece_count < 1) {
-        game_phase = ENDGAME;
-        return;
-    }
+int position_phase() {
+    if (piece_count < 1) return ENDGAME;
     int officers = 0;   // pieces other than pawns, kings included
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         int sq = piece_square[i];
@@ -35,9 +33,11 @@ void update_game_phase() {
     }
     bool both_castled = white_castled && black_castled;
     bool a_king_at_home = board[E1] == WK || board[E8] == BK;
-    if (officers >= 12 && !both_castled && a_king_at_home) game_phase = OPENING;
-    else if (officers > 6) game_phase = MIDDLEGAME;
-    else game_phase = ENDGAME;
+    if (officers >= 12 && !both_castled && a_king_at_home) return OPENING;
+    return officers > 6 ? MIDDLEGAME : ENDGAME;
 }
+
+// Fixed once per search, so that every node of one search is judged in the root's phase.
+void update_game_phase() { game_phase = position_phase(); }
 
 }  // namespace tavik

@@ -194,7 +194,8 @@ constexpr PhaseTerms kPhaseTerms[3] = {
      false, false, false, false, 0, 2, -15, false, 12, 10, 10, false, true},
 };
 
-template <int PHASE>
+// STRONG adds the strong style's terms; the classic evaluation compiles without them.
+template <int PHASE, bool STRONG>
 int eval_phase() {
     constexpr PhaseTerms T = kPhaseTerms[PHASE];
     constexpr const KingWeights& king_weights = PHASE == OPENING ? kOpeningKing : kMiddlegameKing;
@@ -381,14 +382,23 @@ int eval_phase() {
         }
         s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
     }
+    if constexpr (STRONG) s += strong_standard_terms(PHASE, pf);
 
     return eval_result(s);
 }
 
 }  // namespace
 
-int eval_opening() { return eval_phase<OPENING>(); }
-int eval_middlegame() { return eval_phase<MIDDLEGAME>(); }
-int eval_endgame() { return eval_phase<ENDGAME>(); }
+int eval_opening() { return eval_phase<OPENING, false>(); }
+int eval_middlegame() { return eval_phase<MIDDLEGAME, false>(); }
+int eval_endgame() { return eval_phase<ENDGAME, false>(); }
+
+int eval_standard_strong(int phase) {
+    switch (phase) {
+        case OPENING: return eval_phase<OPENING, true>();
+        case MIDDLEGAME: return eval_phase<MIDDLEGAME, true>();
+        default: return eval_phase<ENDGAME, true>();
+    }
+}
 
 }  // namespace tavik

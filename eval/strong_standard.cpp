@@ -1,0 +1,156 @@
+// The strong style's additions to the standard-chess evaluation: the mobility of the pieces
+// and the attack on each king, both read from the squares each piece attacks, the bishop
+// pair, rooks on open files and passed pawns.
+#include "eval/eval.h"
+
+namespace tavik {
+
+namespace {
+
+// Per safe square, by phase (opening, middlegame, endgame), with the count a piece is
+// expected to reach subtracted, so that the sum stays near zero in a quiet position.
+struct MobilityWeights {
+    int knight, bishop, rook, queen;
+};
+constexpr MobilityWeights kMobility[3] = {{4, 2, 1, 0}, {4, 3, 2, 1}, {3, 3, 4, 2}};
+constexpr int kExpected[4] = {4, 6, 6, 12};   // knight, bishop, rook, queen
+
+// What one attacker adds to the attack on a king, per square next to it that it hits.
+constexpr int kAttackUnits[4] = {2, 2, 3, 5};
+constexpr int ATTACK_PENALTY_CAP = 500;
+
+// The pair of bishops, and a rook on a file without pawns of its own side (more when the
+// enemy's are gone too), by phase; the classic terms give a rook on such files little.
+constexpr int kBishopPair[3] = {30, 30, 50};
+constexpr int kRookHalfOpen[3] = {8, 10, 5};
+constexpr int kRookOpen[3] = {10, 12, 5};
+
+// A passed pawn by its rank from its own side (2 to 7), beyond what the classic terms give
+// it; in the endgame also by how much nearer its own king stands to the square in front.
+constexpr int kPassedMiddlegame[8] = {0, 0, 0, 3, 8, 15, 25, 40};
+constexpr int kPassedEndgame[8] = {0, 0, 0, 5, 15, 30, 55, 90};
+constexpr int kPassedKings[8] = {0, 0, 0, 0, 1, 2, 3, 5};
+
+bool attacked_by_white_pawn(int sq) { return board[sq - 11] == WP || board[sq - 13] == WP; }
+bool attacked_by_black_pawn(int sq) { return board[sq + 11] == BP || board[sq + 13] == BP; }
+
+// Squares next to each king (the king's own too): bit 1 for White's, bit 2 for Black's. Set
+// around the kings for one evaluation and cleared after it.
+uint8_t king_zone[BOARD_SIZE];
+
+void mark_zone(int king, uint8_t bit, bool on) {
+    if (!king) return;
+    for (int step : KING_STEPS) {
+        if (on) king_zone[king + step] |= bit;
+        else king_zone[king + step] &= static_cast<uint8_t>(~bit);
+    }
+    if (on) king_zone[king] |= bit;
+    else king_zone[king] &= static_cast<uint8_t>(~bit);
+}
+
+struct SideAttack {
+    int mobility = 0;    // weighted, White's or Black's own
+    int units = 0;       // the attack on the enemy king
+    int attackers = 0;
+    int bishops = 0;
+    bool queen = false;
+};
+
+// One piece's attacked squares: the safe ones for mobility, those next to the enemy king for
+// the attack.
+template <bool WHITE>
+void count_piece(int sq, int kind, const int* steps, int n, bool slides, int weight, SideAttack& a) {
+    constexpr uint8_t enemy_zone = WHITE ? 2 : 1;
+    int safe = 0, near_king = 0;
+    for (int k = 0; k < n; ++k) {
+        for (int t = sq + steps[k];; t += steps[k]) {
+            const int p = board[t];
+            if (p == FRAME) break;
+            if (king_zone[t] & enemy_zone) ++near_king;
+            const bool own = p != EMPTY && (WHITE ? is_white_piece(p) : is_black_piece(p));
+            if (!own && !(WHITE ? attacked_by_black_pawn(t) : attacked_by_white_pawn(t))) ++safe;
+            if (p != EMPTY || !slides) break;
+        }
+    }
+    a.mobility += weight * (safe - kExpected[kind]);
+    if (near_king) {
+        ++a.attackers;
+        a.units += kAttackUnits[kind] * near_king;
+    }
+}
+
+template <bool WHITE>
+void count_one(int sq, int code, int phase, const PawnFiles& pf, SideAttack& a) {
+    const MobilityWeights& w = kMobility[phase];
+    switch (code) {
+        case WP: {
+            const int f = file_of[sq], r = rank_of[sq];
+            const bool passed = WHITE ? pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1]
+                                      : pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
+            if (!passed) break;
+            const int own = WHITE ? r : 9 - r;
+            if (phase != ENDGAME) {
+                a.mobility += kPassedMiddlegame[own];
+                break;
+            }
+            const int stop = WHITE ? sq + 12 : sq - 12;
+            const int mine = WHITE ? white_king_square : black_king_square;
+            const int theirs = WHITE ? black_king_square : white_king_square;
+            a.mobility += kPassedEndgame[own] +
+                          kPassedKings[own] * (4 * king_distance(theirs, stop) - 2 * king_distance(mine, stop));
+            break;
+        }
+        case WN: count_piece<WHITE>(sq, 0, KNIGHT_JUMPS, 8, false, w.knight, a); break;
+        case WB:
+            ++a.bishops;
+            count_piece<WHITE>(sq, 1, BISHOP_LINES, 4, true, w.bishop, a);
+            break;
+        case WR: {
+            count_piece<WHITE>(sq, 2, ROOK_LINES, 4, true, w.rook, a);
+            const int f = file_of[sq];
+            if ((WHITE ? pf.white_count[f] : pf.black_count[f]) == 0) {
+                a.mobility += kRookHalfOpen[phase];
+                if ((WHITE ? pf.black_count[f] : pf.white_count[f]) == 0) a.mobility += kRookOpen[phase];
+            }
+            break;
+        }
+        case WQ:
+            a.queen = true;
+            count_piece<WHITE>(sq, 3, KING_STEPS, 8, true, w.queen, a);
+            break;
+        default: break;
+    }
+}
+
+// A king is in danger only from two pieces or more, one of them the queen; the penalty grows
+// with the square of the attack.
+int attack_penalty(const SideAttack& a) {
+    if (a.attackers < 2 || !a.queen) return 0;
+    const int p = a.units * a.units / 4;
+    return p < ATTACK_PENALTY_CAP ? p : ATTACK_PENALTY_CAP;
+}
+
+}  // namespace
+
+int strong_standard_terms(int phase, const PawnFiles& pf) {
+    SideAttack white, black;
+    mark_zone(white_king_square, 1, true);
+    mark_zone(black_king_square, 2, true);
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int sq = piece_square[i];
+        if (!sq) continue;
+        ++seen;
+        const int p = board[sq];
+        if (is_white_piece(p)) count_one<true>(sq, p, phase, pf, white);
+        else count_one<false>(sq, colour_swapped(p), phase, pf, black);
+    }
+    mark_zone(white_king_square, 1, false);
+    mark_zone(black_king_square, 2, false);
+    int s = white.mobility - black.mobility;
+    if (white.bishops >= 2) s += kBishopPair[phase];
+    if (black.bishops >= 2) s -= kBishopPair[phase];
+    if (phase != ENDGAME) s += attack_penalty(white) - attack_penalty(black);
+    return s;
+}
+
+}  // namespace tavik

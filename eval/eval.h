@@ -22,13 +22,12 @@ void reset_hand_values();     // hand_piece_value from hand_piece_default
 
 // ---- Entry points; the evaluations return centipawns for the side to move.
 void update_game_phase();
-int position_phase();   // the phase the position itself is in
 int evaluate();
 int eval_standard();
 int eval_opening();
 int eval_middlegame();
 int eval_endgame();
-// The strong style: the position's own phase, with mobility and king attack added.
+// The strong style's evaluation of standard chess: the classic one with terms of its own.
 int eval_standard_strong(int phase);
 int eval_crazyhouse();
 int eval_suicide();

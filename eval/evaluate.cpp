@@ -22,8 +22,12 @@ int eval_standard() {
     }
 }
 
-int position_phase() {
-    if (piece_count < 1) return ENDGAME;
+// Fixed once per search, so that every node of one search is judged in the root's phase.
+void update_game_phase() {
+    if (piece_count < 1) {
+        game_phase = ENDGAME;
+        return;
+    }
     int officers = 0;   // pieces other than pawns, kings included
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         int sq = piece_square[i];
@@ -33,11 +37,9 @@ int position_phase() {
     }
     bool both_castled = white_castled && black_castled;
     bool a_king_at_home = board[E1] == WK || board[E8] == BK;
-    if (officers >= 12 && !both_castled && a_king_at_home) return OPENING;
-    return officers > 6 ? MIDDLEGAME : ENDGAME;
+    if (officers >= 12 && !both_castled && a_king_at_home) game_phase = OPENING;
+    else if (officers > 6) game_phase = MIDDLEGAME;
+    else game_phase = ENDGAME;
 }
-
-// Fixed once per search, so that every node of one search is judged in the root's phase.
-void update_game_phase() { game_phase = position_phase(); }
 
 }  // namespace tavik

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "core/position.h"
 #include "eval/eval.h"
 #include "interface/interface.h"
@@ -48,5 +51,22 @@ protected:
         return white_on_move ? s : -s;
     }
 };
+
+// A placement with its ranks reversed and its colours exchanged.
+inline std::string colours_exchanged(const std::string& placement) {
+    std::string out;
+    for (size_t end = placement.size(); end != std::string::npos;) {
+        size_t start = placement.rfind('/', end - 1);
+        size_t from = start == std::string::npos ? 0 : start + 1;
+        for (size_t k = from; k < end; ++k) {
+            char c = placement[k];
+            out += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+        }
+        if (start == std::string::npos) break;
+        out += '/';
+        end = start;
+    }
+    return out;
+}
 
 }  // namespace eval_test

@@ -161,19 +161,7 @@ TEST_F(StandardEval, SquareRuleDependsOnTheSideToMove) {
 std::string colour_mirror(const std::string& fen) {
     std::string placement = fen.substr(0, fen.find(' '));
     std::string side = fen.substr(fen.find(' ') + 1, 1);
-    std::string mirrored;
-    for (size_t end = placement.size(); end != std::string::npos;) {
-        size_t start = placement.rfind('/', end - 1);
-        size_t from = start == std::string::npos ? 0 : start + 1;
-        for (size_t k = from; k < end; ++k) {
-            char c = placement[k];
-            mirrored += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-        }
-        if (start == std::string::npos) break;
-        mirrored += '/';
-        end = start;
-    }
-    return mirrored + (side == "w" ? " b - -" : " w - -");
+    return colours_exchanged(placement) + (side == "w" ? " b - -" : " w - -");
 }
 
 // In the endgame every black rule is the white rule mirrored (the square rule too, once the

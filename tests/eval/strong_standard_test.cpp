@@ -1,5 +1,6 @@
-// The strong style's standard-chess terms: mobility and king attack, which mirror between the
-// colours, reward the freer and the attacking side, and leave the classic evaluation alone.
+// The strong style's standard-chess terms (mobility, king attack, bishop pair, rook files,
+// passed pawns): they mirror between the colours, each rewards what it names, and the classic
+// evaluation goes without them.
 #include <string>
 
 #include "search/search.h"
@@ -19,23 +20,6 @@ protected:
         return strong_standard_terms(phase, pf);
     }
 };
-
-// Ranks reversed and colours exchanged; the side to move is left as it was.
-std::string colours_exchanged(const std::string& placement) {
-    std::string out;
-    for (size_t end = placement.size(); end != std::string::npos;) {
-        size_t start = placement.rfind('/', end - 1);
-        size_t from = start == std::string::npos ? 0 : start + 1;
-        for (size_t k = from; k < end; ++k) {
-            char c = placement[k];
-            out += std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-        }
-        if (start == std::string::npos) break;
-        out += '/';
-        end = start;
-    }
-    return out;
-}
 
 const char* const kPlacements[] = {
     "6k1/5ppp/8/8/8/8/3Q1PPP/4RNK1",

@@ -31,7 +31,8 @@ StrongSettings settings_for_variant() {
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
         case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
-        default: return {4, 90, 5, 90, 3, 8, 2, 0};   // losers
+        case LOSERS:
+        default: return {4, 90, 5, 90, 3, 8, 2, 0};
     }
 }
 
@@ -213,6 +214,9 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     if (table_move < 0 && depth >= 4 && (pv_node || cut_node)) --depth;
 
     count = generate_node_moves(moves, count, &depth);
+    // Losers: a node with one move, a single forced capture mostly, is looked through at no
+    // cost, so that the forced lines that decide the game are seen to their end.
+    if (variant == LOSERS && count == 1) ++depth;
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
         const int score = no_move_score();
         if (excluded < 0) tt_store(score, alpha_at_entry, beta, 0, 0, depth);

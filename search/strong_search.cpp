@@ -24,7 +24,8 @@ struct StrongSettings {
 };
 
 // Suicide and losers: captures are compulsory, so the static value says little. Losers prunes
-// late quiet moves only near the leaves; suicide, whose quiet moves are few, prunes more.
+// late quiet moves only near the leaves and never against its static value, which misses the
+// forced lines; suicide, whose quiet moves are few, prunes more.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
@@ -32,7 +33,7 @@ StrongSettings settings_for_variant() {
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
         case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
         case LOSERS:
-        default: return {4, 90, 5, 90, 3, 8, 2, 0};
+        default: return {0, 0, 0, 0, 3, 8, 2, 0};
     }
 }
 

@@ -45,6 +45,10 @@ const StrongCase kCases[] = {
      "e8d7", 999991},
     {"LosersKnightOfferedFirst", LOSERS, 0, "1n3bnr/r3p1pp/8/8/1p6/4kb2/2P4P/1N3K2 w - - 0 17", 6, "b1d2",
      999993},
+    // The king's quiet step that sheds the rook two moves later: pruned against the static value
+    // (futility, reverse futility), it was missed.
+    {"LosersQuietKingStepBeforeTheOffer", LOSERS, 0, "4k3/2R2p2/3p3r/8/1P6/6P1/4B3/1N2K1N1 b - - 0 18", 6,
+     "e8d8", 999993},
 };
 
 class Strong : public ::testing::TestWithParam<StrongCase> {};

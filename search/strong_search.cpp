@@ -24,14 +24,16 @@ struct StrongSettings {
 };
 
 // Suicide and losers: captures are compulsory, so the static value says little. Losers prunes
-// late quiet moves only near the leaves; suicide, whose quiet moves are few, prunes more.
+// late quiet moves only near the leaves and never against its static value, which misses the
+// forced lines; suicide, whose quiet moves are few, prunes more.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
         case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
-        default: return {4, 90, 5, 90, 3, 8, 2, 0};   // losers
+        case LOSERS:
+        default: return {0, 0, 0, 0, 3, 8, 2, 0};
     }
 }
 
@@ -213,6 +215,9 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     if (table_move < 0 && depth >= 4 && (pv_node || cut_node)) --depth;
 
     count = generate_node_moves(moves, count, &depth);
+    // Losers: a node with one move, a single forced capture mostly, is looked through at no
+    // cost, so that the forced lines that decide the game are seen to their end.
+    if (variant == LOSERS && count == 1) ++depth;
     if (count == 0 && (variant == SUICIDE || variant == LOSERS)) {
         const int score = no_move_score();
         if (excluded < 0) tt_store(score, alpha_at_entry, beta, 0, 0, depth);

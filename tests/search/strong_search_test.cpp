@@ -39,6 +39,16 @@ const StrongCase kCases[] = {
     {"SuicideBlocksTheRicherSide", SUICIDE, 0, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 8, "h5h4", 999998},
     // In giveaway the side without a move wins: the king walks to let its last pawn be taken.
     {"GiveawayWinsInFour", SUICIDE, 1, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 9, "e8f7", 999991},
+    // Losers: wins through a chain of forced single captures that run past the nominal depth,
+    // seen only because a node with one move costs no depth.
+    {"LosersKingWalksIntoTheForcedLine", LOSERS, 0, "1R2kb2/8/r3p3/8/5p2/8/1PPPPK2/2BQ1B2 b - - 0 15", 6,
+     "e8d7", 999991},
+    {"LosersKnightOfferedFirst", LOSERS, 0, "1n3bnr/r3p1pp/8/8/1p6/4kb2/2P4P/1N3K2 w - - 0 17", 6, "b1d2",
+     999993},
+    // The king's quiet step that sheds the rook two moves later: pruned against the static value
+    // (futility, reverse futility), it was missed.
+    {"LosersQuietKingStepBeforeTheOffer", LOSERS, 0, "4k3/2R2p2/3p3r/8/1P6/6P1/4B3/1N2K1N1 b - - 0 18", 6,
+     "e8d8", 999993},
 };
 
 class Strong : public ::testing::TestWithParam<StrongCase> {};

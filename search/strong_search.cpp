@@ -303,6 +303,10 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 r = reduction(depth, legal_moves);
                 if (!pv_node) ++r;
                 if (cut_node) ++r;
+                // Suicide reduces late moves a ply more: its good captures are not reduced, and the
+                // deeper search played no worse. Giveaway keeps the reduction it had: a side without
+                // a move wins there, and the extra ply hid such wins.
+                if (variant == SUICIDE && giveaway_mode == 0) ++r;
                 if (improving) --r;
                 if (forcing || in_check || mate_threat) --r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;

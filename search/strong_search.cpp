@@ -48,7 +48,7 @@ struct Reductions {
 };
 const Reductions kReductions(2.25);
 // Drops make crazyhouse lists long and their late moves rarely matter: they are reduced more.
-const Reductions kDropReductions(1.8);
+const Reductions kDropReductions(1.5);
 
 int reduction(int depth, int move_number) {
     const Reductions& r = variant == CRAZYHOUSE || variant == BUGHOUSE ? kDropReductions : kReductions;

@@ -124,6 +124,33 @@ int king_patterns(int wk, int bk, int shift_w, int shift_b) {
     return s;
 }
 
+// Danger to the king on `king` of the side `white` from the other side's hand: squares next to
+// it that the attacker's pieces reach, or that no defending piece covers, are where drops land.
+int drop_danger(int king, int white) {
+    const int side = white ? 1 : 0;   // the attacker's hand
+    const int* h = holdings[side];
+    const int a = side;   // codes of the attacker's pieces are the white code plus its side
+    const int weight = h[WP + a] + 3 * h[WN + a] + 2 * h[WB + a] + 3 * h[WR + a] + 5 * h[WQ + a];
+    if (weight == 0) return 0;
+    int units = 0;
+    for (int step : KING_STEPS) {
+        const int sq = king + step;
+        if (board[sq] == FRAME) continue;
+        const bool covered = square_attacked_by_pieces(sq, white);
+        const bool reached = square_attacked_by_pieces(sq, !white);
+        if (reached) units += covered ? 1 : 3;
+        else if (!covered && board[sq] == EMPTY) units += 1;
+    }
+    // A knight dropped with check cannot be blocked.
+    if (h[WN + a])
+        for (int jump : KNIGHT_JUMPS) {
+            const int sq = king + jump;
+            if (board[sq] == EMPTY && !square_attacked_by_pieces(sq, white)) units += 2;
+        }
+    const int d = units * (weight + 1) * 8;
+    return d < 1000 ? d : 1000;
+}
+
 }  // namespace
 
 int eval_crazyhouse() {
@@ -168,6 +195,7 @@ int eval_crazyhouse() {
 
     if (eval_king_patterns == 1) s += king_patterns(wk, bk, shift_w, shift_b);
 
+    if (eval_strong_terms) s += drop_danger(bk, 0) - drop_danger(wk, 1);
     if (eval_drop_safety == 1) {
         int n_white = attacked_king_squares(wk, 0);
         int n_black = attacked_king_squares(bk, 1);

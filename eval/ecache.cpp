@@ -53,4 +53,11 @@ void ecache_store(int score) {
     e.score = score;
 }
 
+// Scores cached under the other style's terms must not be read back.
+void select_eval_style(int strong) {
+    if (strong == eval_strong_terms) return;
+    eval_strong_terms = strong;
+    ecache_clear();
+}
+
 }  // namespace tavik

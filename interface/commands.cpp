@@ -95,6 +95,7 @@ void enter_force_mode(char*) { force_mode = 1; }
 
 void show_evaluation(char*) {
     update_game_phase();
+    select_eval_style(search_style == STYLE_STRONG);
     std::printf("Eval: %d\n", evaluate());
 }
 

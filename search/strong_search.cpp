@@ -42,16 +42,19 @@ constexpr int FORCED_LEAF_PLIES = 4;
 
 struct Reductions {
     int table[64][64];
-    Reductions() {
+    explicit Reductions(double divisor) {
         for (int d = 0; d < 64; ++d)
             for (int m = 0; m < 64; ++m)
-                table[d][m] = d && m ? static_cast<int>(0.75 + std::log(d) * std::log(m) / 2.25) : 0;
+                table[d][m] = d && m ? static_cast<int>(0.75 + std::log(d) * std::log(m) / divisor) : 0;
     }
 };
-const Reductions kReductions;
+const Reductions kReductions(2.25);
+// Drops make crazyhouse lists long and their late moves rarely matter: they are reduced more.
+const Reductions kDropReductions(1.5);
 
 int reduction(int depth, int move_number) {
-    return kReductions.table[depth < 63 ? depth : 63][move_number < 63 ? move_number : 63];
+    const Reductions& r = variant == CRAZYHOUSE || variant == BUGHOUSE ? kDropReductions : kReductions;
+    return r.table[depth < 63 ? depth : 63][move_number < 63 ? move_number : 63];
 }
 
 // Pieces other than pawns and the king for the side to move: without them a pass can be the
@@ -178,7 +181,7 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
             std::abs(beta) < MATE_BOUND && (variant != NORMAL || has_officers())) {
             const int stand_above = (static_value - beta) / 200;
             int r = 3 + depth / 3 + (stand_above < 3 ? stand_above : 3);
-            if (variant == CRAZYHOUSE || variant == BUGHOUSE) r = 2 + depth / 4;
+            if (variant == CRAZYHOUSE || variant == BUGHOUSE) r = 3 + depth / 4;
             const int null_depth = depth - r > 0 ? depth - r : 0;
             const NullMoveUndo undo = make_null_move();
             int v = -strong_alpha_beta(-beta, -beta + 1, null_depth, !cut_node);

@@ -123,6 +123,51 @@ TEST_F(CrazyhouseEval, FrameSquaresNextToTheKingNeverCount) {
     EXPECT_EQ(fresh_eval() - without, -5 - 5);
 }
 
+// The strong style's drop danger around the white king on a1 (a2, b1, b2 and the knight
+// squares b3, c2): a square the attacker's pieces reach counts 3 (1 when a defender covers it),
+// an empty square nobody covers 1, and with a knight in hand each open knight square 2; the
+// units times the hand's weight plus one (pawn 1, bishop 2, knight and rook 3, queen 5) times
+// 8, at most 1000. The black king on h8 faces an empty hand.
+struct DangerCase {
+    const char* name;
+    const char* fen;
+    int term;   // White's view: the strong score minus the classic one
+};
+const DangerCase kDangerCases[] = {
+    {"EmptyHand", "7k/8/8/8/8/8/8/K7 w - -", 0},
+    {"KnightInHand", "7k/8/8/8/8/8/8/K7[n] w - -", -(3 + 4) * (3 + 1) * 8},
+    {"PawnInHand", "7k/8/8/8/8/8/8/K7[p] w - -", -3 * (1 + 1) * 8},
+    // Ra3 covers a2 and b3; the rook on b8 reaches b1 and b2.
+    {"RookReachesCoverHelps", "1r5k/8/8/8/8/R7/8/K7[n] w - -", -(3 + 3 + 2) * (3 + 1) * 8},
+    {"CappedAtAThousand", "7k/8/8/8/8/8/8/K7[qqrrn] w - -", -1000},
+    // A white hand against the black king in the same corner: the sign turns.
+    {"AgainstBlack", "k7/8/8/8/8/8/8/7K[N] w - -", (3 + 4) * (3 + 1) * 8},
+};
+
+TEST_F(CrazyhouseEval, StrongStyleWeighsTheHandAgainstTheKingsSquares) {
+    for (const auto& c : kDangerCases)
+        for (int v : {CRAZYHOUSE, BUGHOUSE}) {
+            setup(v, c.fen);
+            select_eval_style(0);
+            const int classic = white_view();
+            select_eval_style(1);
+            EXPECT_EQ(white_view() - classic, c.term) << c.name << " " << v;
+            select_eval_style(0);
+        }
+}
+
+// A score cached under one style is never read back under the other.
+TEST_F(CrazyhouseEval, SwitchingStyleForgetsCachedScores) {
+    setup(CRAZYHOUSE, "7k/8/8/8/8/8/8/K7[n] w - -");
+    select_eval_style(0);
+    const int classic = fresh_eval();
+    EXPECT_EQ(evaluate(), classic);   // now from the cache
+    select_eval_style(1);
+    EXPECT_EQ(evaluate(), classic - (3 + 4) * (3 + 1) * 8);
+    select_eval_style(0);
+    EXPECT_EQ(evaluate(), classic);
+}
+
 // A piece in front of an unmoved d- or e-pawn: the score with the pawn's home square marked
 // as moved differs by the blocked-centre weight of the variant and phase alone (e2 and e7 stay
 // unmoved, so no crazyhouse pattern reads d2 or d7).

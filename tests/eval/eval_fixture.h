@@ -25,6 +25,7 @@ protected:
         eval_hand_scaling = 1;
         eval_king_patterns = 1;
         eval_drop_safety = 0;
+        eval_strong_terms = 0;
         eval_tables_setup();
         engine_white = 0;
         ecache_clear();

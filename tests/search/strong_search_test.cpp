@@ -36,6 +36,9 @@ const StrongCase kCases[] = {
     {"KnightFork", NORMAL, 0, "r3k3/pp6/8/3N4/8/8/PP6/4K3 w - - 0 1", 7, "d5c7", 0},
     {"RookSkewer", NORMAL, 0, "8/8/8/3k3q/8/8/8/R5K1 w - - 0 1", 7, "a1a5", 0},
     {"BackRankOverload", NORMAL, 0, "2r3k1/5ppp/8/8/1q6/8/1Q3PPP/2R3K1 w - - 0 1", 7, "c1c8", 0},
+    // Drops: a knight from the hand smothers the cornered king.
+    {"CrazyhouseSmotheredDrop", CRAZYHOUSE, 0, "6rk/6pp/8/8/8/8/8/6K1[N] w - - 0 1", 4, "N@f7", 999998},
+    {"BughouseSmotheredDrop", BUGHOUSE, 0, "6rk/6pp/8/8/8/8/8/6K1[N] w - - 0 1", 4, "N@f7", 999998},
     {"SuicideBlocksTheRicherSide", SUICIDE, 0, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 8, "h5h4", 999998},
     // The bishop given away on h6 starts a forced win (the independent engine's move as well).
     {"SuicideBishopSacrificeWins", SUICIDE, 0, "1r1k2n1/1p3ppr/2p5/p4P2/8/P7/2N1K1P1/R1B5 w - - 1 19", 16,

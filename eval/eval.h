@@ -40,8 +40,8 @@ inline float eval_scale = 1.0f;      // factor for the two configured tables bel
 inline int eval_hand_scaling = 1;    // crazyhouse: piece tables shrink with little in hand
 inline int eval_king_patterns = 1;   // crazyhouse: fixed king-attack patterns
 inline int eval_drop_safety = 0;     // crazyhouse: attacked king squares against the hand
-// 1 while the strong search style evaluates: its terms apply only then. Every search sets it
-// through select_eval_style, which forgets cached scores when it changes.
+// 1 while the strong search style evaluates: its terms apply only then. Choosing a style and
+// starting a search set it through select_eval_style, which forgets cached scores on a change.
 inline int eval_strong_terms = 0;
 void select_eval_style(int strong);
 

@@ -1,6 +1,5 @@
 // The one evaluation entry, and the game phase that standard chess evaluates in.
 #include "eval/eval.h"
-#include "search/search.h"
 
 namespace tavik {
 
@@ -14,7 +13,7 @@ int evaluate() {
 }
 
 int eval_standard() {
-    if (search_style == STYLE_STRONG) return eval_standard_strong(game_phase);
+    if (eval_strong_terms) return eval_standard_strong(game_phase);
     switch (game_phase) {
         case OPENING: return eval_opening();
         case MIDDLEGAME: return eval_middlegame();

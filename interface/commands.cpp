@@ -171,9 +171,8 @@ void choose_style(char* line) {
             std::printf("Error (style must be classic or strong): %s\n", text);
             return;
         }
-        // The styles evaluate standard chess differently: cached scores of the other must go.
-        if (style != search_style) ecache_clear();
         search_style = style;
+        select_eval_style(style == STYLE_STRONG);
     }
     std::printf("Search style: %s\n", style_name(search_style));
 }

@@ -59,6 +59,7 @@ void set_defaults() {
     std::memcpy(config_tropism, default_config_tropism, sizeof(config_tropism));
     std::memcpy(config_king_attack, default_king_attack, sizeof(config_king_attack));
     search_style = STYLE_CLASSIC;
+    select_eval_style(0);
 }
 
 // A line "style classic" or "style strong" may stand anywhere: it is no value line, so the
@@ -72,8 +73,10 @@ bool read_style_line(const char* line) {
     if (style < 0)
         std::printf("tavik.rc: style %s is neither classic nor strong; using %s.\n", word,
                     style_name(search_style));
-    else
+    else {
         search_style = style;
+        select_eval_style(style == STYLE_STRONG);
+    }
     return true;
 }
 

@@ -22,7 +22,12 @@ constexpr long long MEGABYTE = 1024 * 1024;
 // A table that cannot be had in its new size keeps its old one (see set_engine_option).
 bool reallocate_hash_tables() { return tt_alloc(); }
 bool reallocate_eval_cache() { return ecache_alloc(); }
-// Scores cached under the old evaluation (or the other style's) would outlive the switch.
+// The style also chooses the evaluation's terms of its own.
+bool follow_style() {
+    select_eval_style(search_style == STYLE_STRONG);
+    return true;
+}
+// Scores cached under the old evaluation would outlive the switch.
 bool forget_cached_evaluations() {
     ecache_clear();
     return true;
@@ -45,7 +50,7 @@ const EngineOption engine_options[] = {
     {"Hand Scaling", OPTION_CHECK, 0, 1, 1, nullptr, &eval_hand_scaling, 0, 0, forget_cached_evaluations},
     {"King Patterns", OPTION_CHECK, 0, 1, 1, nullptr, &eval_king_patterns, 0, 0, forget_cached_evaluations},
     {"Drop Safety", OPTION_CHECK, 0, 1, 0, nullptr, &eval_drop_safety, 0, 0, forget_cached_evaluations},
-    {"Style", OPTION_COMBO, 0, 1, STYLE_CLASSIC, STYLE_NAMES, &search_style, 0, 0, forget_cached_evaluations},
+    {"Style", OPTION_COMBO, 0, 1, STYLE_CLASSIC, STYLE_NAMES, &search_style, 0, 0, follow_style},
 };
 const int engine_option_count = static_cast<int>(sizeof(engine_options) / sizeof(engine_options[0]));
 

@@ -230,6 +230,7 @@ void clear_line_tables() {
     clear_killer_counts();
     std::memset(root_nodes, 0, sizeof(root_nodes));
     if (search_style == STYLE_STRONG) strong_clear_tables();
+    // A style set directly, as benchmarks and tests do, reaches the evaluation here.
     select_eval_style(search_style == STYLE_STRONG);
 }
 

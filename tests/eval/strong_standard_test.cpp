@@ -3,7 +3,6 @@
 // evaluation goes without them.
 #include <string>
 
-#include "search/search.h"
 #include "tests/eval/eval_fixture.h"
 
 namespace {
@@ -12,7 +11,7 @@ using namespace eval_test;
 
 class StrongStandardEval : public EvalTest {
 protected:
-    void TearDown() override { search_style = STYLE_CLASSIC; }
+    void TearDown() override { select_eval_style(0); }
 
     static int terms(int phase) {
         PawnFiles pf;
@@ -109,9 +108,9 @@ TEST_F(StrongStandardEval, ClassicEvaluationIsWithoutTheTerms) {
     const char* fen = "6k1/5p1p/6pQ/6N1/8/8/5PPP/6K1 w - -";
     setup(NORMAL, fen, MIDDLEGAME);
     const int classic = fresh_eval();
-    search_style = STYLE_STRONG;
+    select_eval_style(1);
     EXPECT_EQ(fresh_eval(), classic + terms(MIDDLEGAME));
-    search_style = STYLE_CLASSIC;
+    select_eval_style(0);
     EXPECT_EQ(fresh_eval(), classic);
 }
 

@@ -25,13 +25,16 @@ struct StrongSettings {
 
 // Suicide and losers: captures are compulsory, so the static value says little. Losers prunes
 // late quiet moves only near the leaves and never against its static value, which misses the
-// forced lines; suicide, whose quiet moves are few, prunes more.
+// forced lines; suicide, whose quiet moves are few, prunes more. Giveaway, where a side
+// without moves wins, is tuned on its own row.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
-        case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
+        case SUICIDE:
+            if (giveaway_mode) return {0, 0, 0, 0, 6, 4, 0, 0};
+            return {0, 0, 0, 0, 6, 4, 0, 0};
         case LOSERS:
         default: return {0, 0, 0, 0, 3, 8, 2, 0};
     }

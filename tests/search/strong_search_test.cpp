@@ -21,6 +21,7 @@ struct StrongCase {
     int depth;
     const char* move;
     int score;   // the exact score, or 0 when only a clear gain (above 200) is asked for
+    const char* also = nullptr;   // a second move that wins as fast, where there is one
 };
 
 // Mates and first moves checked with an independent engine; the quiet mating moves are the
@@ -44,7 +45,9 @@ const StrongCase kCases[] = {
     {"SuicideBishopSacrificeWins", SUICIDE, 0, "1r1k2n1/1p3ppr/2p5/p4P2/8/P7/2N1K1P1/R1B5 w - - 1 19", 16,
      "c1h6", 999983},
     // In giveaway the side without a move wins: the king walks to let its last pawn be taken.
-    {"GiveawayWinsInFour", SUICIDE, 1, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 9, "e8f7", 999991},
+    // The king reaches g5 as fast through e7 as through f7, and the independent engine gives both
+    // the same win in four.
+    {"GiveawayWinsInFour", SUICIDE, 1, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 9, "e8f7", 999991, "e8e7"},
     // Losers: wins through a chain of forced single captures that run past the nominal depth,
     // seen only because a node with one move costs no depth.
     {"LosersKingWalksIntoTheForcedLine", LOSERS, 0, "1R2kb2/8/r3p3/8/5p2/8/1PPPPK2/2BQ1B2 b - - 0 15", 6,
@@ -64,8 +67,8 @@ TEST_P(Strong, FindsTheMoveAndItsScore) {
     StyleGuard strong;
     setup(c.variant, c.fen);
     giveaway_mode = c.giveaway;
-    Move best = search(c.depth);
-    EXPECT_EQ(coord(best), c.move);
+    const std::string best = coord(search(c.depth));
+    EXPECT_TRUE(best == c.move || (c.also && best == c.also)) << "played " << best;
     if (c.score) EXPECT_EQ(root_score, c.score);
     else EXPECT_GT(root_score, 200);
     EXPECT_TRUE(position_ok());   // every move and every pass was taken back

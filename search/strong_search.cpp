@@ -313,6 +313,9 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 // deeper search played no worse. Giveaway keeps the reduction it had: a side without
                 // a move wins there, and the extra ply hid such wins.
                 if (variant == SUICIDE && giveaway_mode == 0) ++r;
+                // Giveaway takes the extra ply only where the move forces nothing: the wins by
+                // running out of moves go through pieces offered up, which keep their depth.
+                if (variant == SUICIDE && giveaway_mode && !forcing) ++r;
                 if (improving) --r;
                 if (forcing || in_check || mate_threat) --r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;

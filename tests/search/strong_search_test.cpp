@@ -48,6 +48,10 @@ const StrongCase kCases[] = {
     // The king reaches g5 as fast through e7 as through f7, and the independent engine gives both
     // the same win in four.
     {"GiveawayWinsInFour", SUICIDE, 1, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 9, "e8f7", 999991, "e8e7"},
+    // Wins through pieces offered up, each the only win of its length by the independent engine:
+    // reduced as a quiet move is, the offers were missed.
+    {"GiveawayRookOfferedAfterThePromotion", SUICIDE, 1, "8/2P3n1/8/8/4k3/8/8/4r3 b - - 0 34", 9, "e1d1", 999991},
+    {"GiveawayPawnOfferedFirst", SUICIDE, 1, "1r6/7p/8/6P1/2p5/8/p3N1K1/8 w - - 0 39", 13, "g5g6", 999987},
     // Losers: wins through a chain of forced single captures that run past the nominal depth,
     // seen only because a node with one move costs no depth.
     {"LosersKingWalksIntoTheForcedLine", LOSERS, 0, "1R2kb2/8/r3p3/8/5p2/8/1PPPPK2/2BQ1B2 b - - 0 15", 6,

@@ -42,6 +42,8 @@ StrongSettings settings_for_variant() {
 
 // Forced captures the leaf follows before it takes the static value.
 constexpr int FORCED_LEAF_PLIES = 4;
+// Giveaway's capture chains run longer before a side may stand.
+constexpr int GIVEAWAY_LEAF_PLIES = 6;
 
 struct Reductions {
     int table[64][64];
@@ -141,7 +143,10 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
         ++depth;
         ++check_extensions;
     }
-    if (depth <= 0 || ply >= limit) return strong_leaf_value(alpha, beta, FORCED_LEAF_PLIES);
+    if (depth <= 0 || ply >= limit) {
+        const int forced_plies = variant == SUICIDE && giveaway_mode ? GIVEAWAY_LEAF_PLIES : FORCED_LEAF_PLIES;
+        return strong_leaf_value(alpha, beta, forced_plies);
+    }
 
     const bool pv_node = beta - alpha > 1;
     const int excluded = excluded_index[ply];

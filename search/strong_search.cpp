@@ -39,6 +39,8 @@ StrongSettings settings_for_variant() {
 
 // Forced captures the leaf follows before it takes the static value.
 constexpr int FORCED_LEAF_PLIES = 4;
+// Quiet checks the crazyhouse leaf gives, each followed by all its replies.
+constexpr int LEAF_CHECKS = 1;
 
 struct Reductions {
     int table[64][64];
@@ -74,9 +76,103 @@ int node_static_value() {
     return evaluate();
 }
 
+// A quiet move that may give check: its piece lands where it can hit the king, or it leaves a
+// line through the king. Only a cheap filter; the move itself decides after it is made.
+bool may_give_check(const Move& m, int king) {
+    const int piece = moving_piece(m);
+    const int kind = (piece & 1) ? piece : piece - 1;
+    const int t = m.target, diff = king - t;
+    const bool file = file_of[t] == file_of[king], rank = rank_of[t] == rank_of[king];
+    const bool diagonal = diag_a1h8_of[t] == diag_a1h8_of[king] || diag_h1a8_of[t] == diag_h1a8_of[king];
+    bool hits = false;
+    switch (kind) {
+        case WP: hits = (piece == WP) ? (diff == 11 || diff == 13) : (diff == -11 || diff == -13); break;
+        case WN:
+            for (int d : KNIGHT_JUMPS) hits = hits || diff == d;
+            break;
+        case WB: hits = diagonal; break;
+        case WR: hits = file || rank; break;
+        case WQ: hits = file || rank || diagonal; break;
+        default: break;
+    }
+    if (hits) return true;
+    const int f = m.from;
+    return f && (file_of[f] == file_of[king] || rank_of[f] == rank_of[king] ||
+                 diag_a1h8_of[f] == diag_a1h8_of[king] || diag_h1a8_of[f] == diag_h1a8_of[king]);
+}
+
+int drop_leaf_value(int alpha, int beta, int checks_left);
+
+// All replies to a check the leaf gave; none is a mate.
+int check_evasion_value(int alpha, int beta, int checks_left) {
+    pv_length[ply] = ply;
+    if (ply >= search_depth_limit()) return evaluate();
+    Move moves[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    int best = NO_SCORE;
+    for (int i = 0; i < count; ++i) {
+        if (make_legal_move(moves, i, 1) < 0) continue;
+        ++nodes;
+        ++qnodes;
+        const int v = -drop_leaf_value(-beta, -alpha, checks_left);
+        unmake_move(moves, i);
+        if (search_aborted) return 0;
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                if (v >= beta) return v;
+                alpha = v;
+                copy_pv_up(moves[i]);
+            }
+        }
+    }
+    return best == NO_SCORE ? ply - WIN_SCORE : best;
+}
+
+// Crazyhouse and bughouse: a drop mates from nowhere, which the capture search cannot see, so
+// the leaf also tries quiet checks and every reply to them.
+int drop_leaf_value(int alpha, int beta, int checks_left) {
+    if (nodes % 8192 == 0 && check_time_and_input()) return 0;
+    pv_length[ply] = ply;
+    const int stand = static_leaf_value(alpha, beta);
+    if (stand >= beta || checks_left <= 0 || ply + 2 >= search_depth_limit()) return stand;
+    if (stand > alpha) alpha = stand;
+    pv_length[ply] = ply;
+    Move moves[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    const int king = white_on_move ? black_king_square : white_king_square;
+    int best = stand;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        if (!quiet_move(m) || !may_give_check(m, king)) continue;
+        const int gives_check = make_legal_move(moves, i, 0);
+        if (gives_check <= 0) {
+            if (gives_check == 0) unmake_move(moves, i);
+            continue;
+        }
+        ++nodes;
+        ++qnodes;
+        const int v = -check_evasion_value(-beta, -alpha, checks_left - 1);
+        unmake_move(moves, i);
+        if (search_aborted) return 0;
+        if (v > best) {
+            best = v;
+            if (v > alpha) {
+                if (v >= beta) return v;
+                alpha = v;
+                copy_pv_up(m);
+            }
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 int strong_leaf_value(int alpha, int beta, int forced_plies) {
+    if (variant == CRAZYHOUSE || variant == BUGHOUSE) return drop_leaf_value(alpha, beta, LEAF_CHECKS);
     if (variant != SUICIDE && variant != LOSERS) return static_leaf_value(alpha, beta);
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
     pv_length[ply] = ply;

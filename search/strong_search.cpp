@@ -39,7 +39,7 @@ StrongSettings settings_for_variant() {
 
 // Forced captures the leaf follows before it takes the static value.
 constexpr int FORCED_LEAF_PLIES = 4;
-// Quiet checks the crazyhouse leaf gives, each followed by all its replies.
+// Checking drops the crazyhouse leaf tries in a line, each followed by all its replies.
 constexpr int LEAF_CHECKS = 1;
 
 struct Reductions {
@@ -76,29 +76,17 @@ int node_static_value() {
     return evaluate();
 }
 
-// A quiet move that may give check: its piece lands where it can hit the king, or it leaves a
-// line through the king. Only a cheap filter; the move itself decides after it is made.
-bool may_give_check(const Move& m, int king) {
-    const int piece = moving_piece(m);
-    const int kind = (piece & 1) ? piece : piece - 1;
-    const int t = m.target, diff = king - t;
-    const bool file = file_of[t] == file_of[king], rank = rank_of[t] == rank_of[king];
-    const bool diagonal = diag_a1h8_of[t] == diag_a1h8_of[king] || diag_h1a8_of[t] == diag_h1a8_of[king];
-    bool hits = false;
-    switch (kind) {
-        case WP: hits = (piece == WP) ? (diff == 11 || diff == 13) : (diff == -11 || diff == -13); break;
-        case WN:
-            for (int d : KNIGHT_JUMPS) hits = hits || diff == d;
-            break;
-        case WB: hits = diagonal; break;
-        case WR: hits = file || rank; break;
-        case WQ: hits = file || rank || diagonal; break;
-        default: break;
-    }
-    if (hits) return true;
-    const int f = m.from;
-    return f && (file_of[f] == file_of[king] || rank_of[f] == rank_of[king] ||
-                 diag_a1h8_of[f] == diag_a1h8_of[king] || diag_h1a8_of[f] == diag_h1a8_of[king]);
+// A drop that may give check from a square next to the king, or a knight's: the checks
+// that no piece can block. Only a cheap filter; the move itself decides after it is made.
+bool may_check_at_contact(const Move& m, int king) {
+    if (m.from) return false;
+    const int diff = king - m.target;
+    for (int d : KING_STEPS)
+        if (diff == d) return true;
+    if (m.promoted != WN && m.promoted != BN) return false;
+    for (int d : KNIGHT_JUMPS)
+        if (diff == d) return true;
+    return false;
 }
 
 int drop_leaf_value(int alpha, int beta, int checks_left);
@@ -131,7 +119,8 @@ int check_evasion_value(int alpha, int beta, int checks_left) {
 }
 
 // Crazyhouse and bughouse: a drop mates from nowhere, which the capture search cannot see, so
-// the leaf also tries quiet checks and every reply to them.
+// the leaf also tries the drops that check from next to the king or a knight's square, and
+// every reply to them. All quiet checks cost more depth than they found.
 int drop_leaf_value(int alpha, int beta, int checks_left) {
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
     pv_length[ply] = ply;
@@ -146,7 +135,7 @@ int drop_leaf_value(int alpha, int beta, int checks_left) {
     int best = stand;
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
-        if (!quiet_move(m) || !may_give_check(m, king)) continue;
+        if (!may_check_at_contact(m, king)) continue;
         const int gives_check = make_legal_move(moves, i, 0);
         if (gives_check <= 0) {
             if (gives_check == 0) unmake_move(moves, i);

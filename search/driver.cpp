@@ -346,6 +346,20 @@ int allot_time() {
     return static_cast<int>(r);
 }
 
+// The strong style checks a book move with the proof search where forced lines decide: a book
+// line proven lost is left for a searched move. The check takes at most a quarter of the move.
+static bool book_move_loses(Move book, const ClockReading& move_start) {
+    if (search_style != STYLE_STRONG || !proof_guides_play()) return false;
+    const int saved_limit = pn_time_limit;
+    pn_time_limit = budget_for_move(0, move_start) / 4;
+    pn_refuted = 0;
+    pn_verify_move(book);
+    pn_time_limit = saved_limit;
+    const bool lost = pn_refuted != 0;
+    pn_refuted = 0;
+    return lost;
+}
+
 Move find_best_move() {
     Move best{};
     accepted_move = Move{};
@@ -380,9 +394,13 @@ Move find_best_move() {
         }
 
         // The opening books answer on the first start only, before any table is touched.
+        Move refuted_book{};
         if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
             Move book = opening_book_move();
-            if (book.target != 0 && root_move_allowed(book)) {
+            if (book.target != 0 && root_move_allowed(book) && book_move_loses(book, move_start)) {
+                std::printf("tellics whisper book move refuted by the proof search\n");
+                refuted_book = book;
+            } else if (book.target != 0 && root_move_allowed(book)) {
                 char san[16];
                 move_to_san(san, book);
                 std::printf("0 0 0 0 %s (Book Move)\n", san);
@@ -415,6 +433,7 @@ Move find_best_move() {
         if (restarts == 0) {
             tt_clear_depth_table();
             std::memset(root_excluded, 0, sizeof(root_excluded));
+            if (refuted_book.target != 0) exclude_root_move(refuted_book);
             if (proof_guides_play() && !pondering && !(variant == SUICIDE && piece_count <= 3)) {
                 pn_time_limit = allotted / 3;
                 pn_search_move();

@@ -21,13 +21,20 @@ namespace book_test {
 using namespace tavik;
 namespace fs = std::filesystem;
 
+// One directory per test process, removed when the process ends: ctest runs each test in a
+// process of its own, so a directory left behind would pile up in the temporary folder.
+struct ScratchDir {
+    fs::path path = fs::temp_directory_path() / ("tavik-book-" + std::to_string(getpid()));
+    ScratchDir() { fs::create_directories(path); }
+    ~ScratchDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 inline fs::path scratch_dir() {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("tavik-book-" + std::to_string(getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static ScratchDir dir;
+    return dir.path;
 }
 
 inline fs::path write_file(const std::string& name, const std::string& bytes) {

@@ -95,6 +95,37 @@ TEST(Books, NewResetAndVariantReloadTheBook) {
     fs::remove_all(dir);
 }
 
+// In suicide 1. e3 b6 2. Ba6 Bxa6 loses by force for Black, Nxa6 does not. The classic style
+// plays the book as it stands; the strong style asks the proof search first and leaves the
+// losing book move for a searched one.
+TEST(Books, TheStrongStyleLeavesABookMoveTheProofSearchRefutes) {
+    struct Case {
+        const char* style;
+        const char* move;
+        bool book;
+    };
+    for (const Case& c : {Case{"classic", "move c8a6\n", true}, Case{"strong", "move b8a6\n", false}}) {
+        fs::path dir = e2e::make_temp_dir();
+        std::ofstream(dir / "suicide.opn") << "e2e3 b7b6 f1a6 c8a6\n";
+        e2e::Engine engine(dir);
+        engine.send("xboard");
+        engine.send("protover 2");
+        engine.send(std::string("option Style=") + c.style);
+        engine.send("variant suicide");
+        engine.send("level 0 1 0");
+        engine.send("force");
+        for (const char* m : {"e2e3", "b7b6", "f1a6"}) engine.send(m);
+        engine.send("go");
+        std::string got = engine.wait_for(std::string("\n") + c.move);
+        EXPECT_NE(got.find(c.move), std::string::npos) << c.style << ":\n" << got;
+        EXPECT_EQ(got.find("(Book Move)") != std::string::npos, c.book) << c.style << ":\n" << got;
+        EXPECT_EQ(got.find("book move refuted") != std::string::npos, !c.book) << c.style << ":\n" << got;
+        engine.send("quit");
+        EXPECT_EQ(engine.wait_exit(), 0);
+        fs::remove_all(dir);
+    }
+}
+
 TEST(Learning, RecordSurvivesTheProcessBeingKilled) {
     e2e::Engine engine;
     engine.send("xboard");

@@ -91,6 +91,18 @@ bool may_check_at_contact(const Move& m, int king) {
 
 int drop_leaf_value(int alpha, int beta, int checks_left);
 
+// The value v of move m at a leaf: kept when it is the best, its line taken up when it raises
+// alpha; true when it reaches beta and the node is done.
+bool raises_to_beta(int v, int beta, int* best, int* alpha, const Move& m) {
+    if (v <= *best) return false;
+    *best = v;
+    if (v <= *alpha) return false;
+    if (v >= beta) return true;
+    *alpha = v;
+    copy_pv_up(m);
+    return false;
+}
+
 // All replies to a check the leaf gave; none is a mate.
 int check_evasion_value(int alpha, int beta, int checks_left) {
     pv_length[ply] = ply;
@@ -106,14 +118,7 @@ int check_evasion_value(int alpha, int beta, int checks_left) {
         const int v = -drop_leaf_value(-beta, -alpha, checks_left);
         unmake_move(moves, i);
         if (search_aborted) return 0;
-        if (v > best) {
-            best = v;
-            if (v > alpha) {
-                if (v >= beta) return v;
-                alpha = v;
-                copy_pv_up(moves[i]);
-            }
-        }
+        if (raises_to_beta(v, beta, &best, &alpha, moves[i])) return v;
     }
     return best == NO_SCORE ? ply - WIN_SCORE : best;
 }
@@ -146,14 +151,7 @@ int drop_leaf_value(int alpha, int beta, int checks_left) {
         const int v = -check_evasion_value(-beta, -alpha, checks_left - 1);
         unmake_move(moves, i);
         if (search_aborted) return 0;
-        if (v > best) {
-            best = v;
-            if (v > alpha) {
-                if (v >= beta) return v;
-                alpha = v;
-                copy_pv_up(m);
-            }
-        }
+        if (raises_to_beta(v, beta, &best, &alpha, m)) return v;
     }
     return best;
 }

@@ -159,7 +159,12 @@ int eval_crazyhouse() {
     if (found) return for_side_to_move(cached);
 
     int shift_w = 0, shift_b = 0;
-    if (eval_hand_scaling) {
+    if (eval_hand_scaling && eval_strong_terms) {
+        // Both sides by their own hands: scaling one side by who is to move swung the value by
+        // a pawn or more from one ply to the next.
+        shift_w = reduction_shift(hand_value[0]);
+        shift_b = reduction_shift(-hand_value[1]);
+    } else if (eval_hand_scaling) {
         if (white_on_move == engine_white) shift_b = reduction_shift(-hand_value[1]);
         else shift_w = reduction_shift(hand_value[0]);
     }

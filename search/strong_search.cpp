@@ -44,6 +44,8 @@ StrongSettings settings_for_variant() {
 constexpr int FORCED_LEAF_PLIES = 4;
 // Giveaway's capture chains run longer before a side may stand.
 constexpr int GIVEAWAY_LEAF_PLIES = 6;
+// Checking drops the crazyhouse leaf tries in a line, each followed by all its replies.
+constexpr int LEAF_CHECKS = 1;
 
 struct Reductions {
     int table[64][64];
@@ -79,9 +81,90 @@ int node_static_value() {
     return evaluate();
 }
 
+// A drop that may give check from a square next to the king, or a knight's: the checks
+// that no piece can block. Only a cheap filter; the move itself decides after it is made.
+bool may_check_at_contact(const Move& m, int king) {
+    if (m.from) return false;
+    const int diff = king - m.target;
+    for (int d : KING_STEPS)
+        if (diff == d) return true;
+    if (m.promoted != WN && m.promoted != BN) return false;
+    for (int d : KNIGHT_JUMPS)
+        if (diff == d) return true;
+    return false;
+}
+
+int drop_leaf_value(int alpha, int beta, int checks_left);
+
+// The value v of move m at a leaf: kept when it is the best, its line taken up when it raises
+// alpha; true when it reaches beta and the node is done.
+bool raises_to_beta(int v, int beta, int* best, int* alpha, const Move& m) {
+    if (v <= *best) return false;
+    *best = v;
+    if (v <= *alpha) return false;
+    if (v >= beta) return true;
+    *alpha = v;
+    copy_pv_up(m);
+    return false;
+}
+
+// All replies to a check the leaf gave; none is a mate.
+int check_evasion_value(int alpha, int beta, int checks_left) {
+    pv_length[ply] = ply;
+    if (ply >= search_depth_limit()) return evaluate();
+    Move moves[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    int best = NO_SCORE;
+    for (int i = 0; i < count; ++i) {
+        if (make_legal_move(moves, i, 1) < 0) continue;
+        ++nodes;
+        ++qnodes;
+        const int v = -drop_leaf_value(-beta, -alpha, checks_left);
+        unmake_move(moves, i);
+        if (search_aborted) return 0;
+        if (raises_to_beta(v, beta, &best, &alpha, moves[i])) return v;
+    }
+    return best == NO_SCORE ? ply - WIN_SCORE : best;
+}
+
+// Crazyhouse and bughouse: a drop mates from nowhere, which the capture search cannot see, so
+// the leaf also tries the drops that check from next to the king or a knight's square, and
+// every reply to them. All quiet checks cost more depth than they found.
+int drop_leaf_value(int alpha, int beta, int checks_left) {
+    if (nodes % 8192 == 0 && check_time_and_input()) return 0;
+    pv_length[ply] = ply;
+    const int stand = static_leaf_value(alpha, beta);
+    if (stand >= beta || checks_left <= 0 || ply + 2 >= search_depth_limit()) return stand;
+    if (stand > alpha) alpha = stand;
+    pv_length[ply] = ply;
+    Move moves[MOVE_LIST_SIZE];
+    generate_moves(moves);
+    const int count = gen_count;
+    const int king = white_on_move ? black_king_square : white_king_square;
+    int best = stand;
+    for (int i = 0; i < count; ++i) {
+        const Move& m = moves[i];
+        if (!may_check_at_contact(m, king)) continue;
+        const int gives_check = make_legal_move(moves, i, 0);
+        if (gives_check <= 0) {
+            if (gives_check == 0) unmake_move(moves, i);
+            continue;
+        }
+        ++nodes;
+        ++qnodes;
+        const int v = -check_evasion_value(-beta, -alpha, checks_left - 1);
+        unmake_move(moves, i);
+        if (search_aborted) return 0;
+        if (raises_to_beta(v, beta, &best, &alpha, m)) return v;
+    }
+    return best;
+}
+
 }  // namespace
 
 int strong_leaf_value(int alpha, int beta, int forced_plies) {
+    if (variant == CRAZYHOUSE || variant == BUGHOUSE) return drop_leaf_value(alpha, beta, LEAF_CHECKS);
     if (variant != SUICIDE && variant != LOSERS) return static_leaf_value(alpha, beta);
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
     pv_length[ply] = ply;

@@ -145,6 +145,7 @@ const DangerCase kDangerCases[] = {
 };
 
 TEST_F(CrazyhouseEval, StrongStyleWeighsTheHandAgainstTheKingsSquares) {
+    eval_hand_scaling = 0;   // the styles scale the tables differently
     for (const auto& c : kDangerCases)
         for (int v : {CRAZYHOUSE, BUGHOUSE}) {
             setup(v, c.fen);
@@ -158,6 +159,7 @@ TEST_F(CrazyhouseEval, StrongStyleWeighsTheHandAgainstTheKingsSquares) {
 
 // A score cached under one style is never read back under the other.
 TEST_F(CrazyhouseEval, SwitchingStyleForgetsCachedScores) {
+    eval_hand_scaling = 0;
     setup(CRAZYHOUSE, "7k/8/8/8/8/8/8/K7[n] w - -");
     select_eval_style(0);
     const int classic = fresh_eval();
@@ -166,6 +168,34 @@ TEST_F(CrazyhouseEval, SwitchingStyleForgetsCachedScores) {
     EXPECT_EQ(evaluate(), classic - (3 + 4) * (3 + 1) * 8);
     select_eval_style(0);
     EXPECT_EQ(evaluate(), classic);
+}
+
+// The strong style scales each side's tables by its own hand, so the score is the same for
+// the side to move whichever side that is and whichever side the engine plays: the position
+// and its colour mirror with the other side to move agree.
+const char* const kMirrorPlacements[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/4P3/2N2N2/PPPP1PPP/R1BQKB1R",
+    "r1bq1rk1/ppp2ppp/2np1n2/4p3/2B1P3/3P1N2/PPP2PPP/RN1Q1RK1",
+};
+
+TEST_F(CrazyhouseEval, StrongStyleScoresTheMirrorAlikeForEitherEngineSide) {
+    select_eval_style(1);
+    for (const char* placement : kMirrorPlacements)
+        for (int engine : {0, 1}) {
+            engine_white = engine;
+            setup(CRAZYHOUSE, (std::string(placement) + " w - -").c_str());
+            const int white_to_move = fresh_eval();
+            setup(CRAZYHOUSE, (colours_exchanged(placement) + " b - -").c_str());
+            EXPECT_EQ(fresh_eval(), white_to_move) << placement << " engine " << engine;
+            setup(CRAZYHOUSE, (std::string(placement) + " b - -").c_str());
+            const int black_to_move = fresh_eval();
+            setup(CRAZYHOUSE, (colours_exchanged(placement) + " w - -").c_str());
+            EXPECT_EQ(fresh_eval(), black_to_move) << placement << " engine " << engine;
+            // Only the side to move differs: the value is one number seen from either side.
+            EXPECT_EQ(black_to_move, -white_to_move) << placement << " engine " << engine;
+        }
+    select_eval_style(0);
 }
 
 // A piece in front of an unmoved d- or e-pawn: the score with the pawn's home square marked

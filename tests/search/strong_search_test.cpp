@@ -82,6 +82,28 @@ TEST_P(Strong, FindsTheMoveAndItsScore) {
 INSTANTIATE_TEST_SUITE_P(Positions, Strong, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// After b2xc3 the queen dropped on g2 mates behind the bishop on b7; only f2-f3 stops it. At
+// depth 1 that drop lies past the horizon, where only the leaf's quiet checks reach it.
+struct LeafCheckCase {
+    const char* name;
+    int variant;
+};
+const LeafCheckCase kLeafCheckCases[] = {{"Crazyhouse", CRAZYHOUSE}, {"Bughouse", BUGHOUSE}};
+
+class StrongLeaf : public ::testing::TestWithParam<LeafCheckCase> {};
+
+TEST_P(StrongLeaf, SeesTheDropMateBehindTheCapture) {
+    StyleGuard strong;
+    setup(GetParam().variant, "7k/1b4pp/8/8/8/2r3P1/1P3P1P/5RK1[q] w - - 0 1");
+    EXPECT_EQ(coord(search(1)), "f2f3");
+    EXPECT_GT(root_score, -MATE_BOUND);
+    EXPECT_TRUE(position_ok());
+    EXPECT_EQ(ply, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, StrongLeaf, ::testing::ValuesIn(kLeafCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Strong, SearchesFewerNodesThanTheClassicSearchAtTheSameDepth) {
     const char* fen = "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R w KQkq - 0 1";
     setup(NORMAL, fen);

@@ -25,16 +25,14 @@ struct StrongSettings {
 
 // Suicide and losers: captures are compulsory, so the static value says little. Losers prunes
 // late quiet moves only near the leaves and never against its static value, which misses the
-// forced lines; suicide, whose quiet moves are few, prunes more. Giveaway, where a side
-// without moves wins, is tuned on its own row.
+// forced lines; suicide, whose quiet moves are few, prunes more. Giveaway shares suicide's row;
+// where it differs, the code says so beside the rule.
 StrongSettings settings_for_variant() {
     switch (variant) {
         case NORMAL: return {7, 90, 8, 85, 8, 3, 1, 90};
         case CRAZYHOUSE:
         case BUGHOUSE: return {3, 150, 5, 150, 5, 8, 1, 100};
-        case SUICIDE:
-            if (giveaway_mode) return {0, 0, 0, 0, 6, 4, 0, 0};
-            return {0, 0, 0, 0, 6, 4, 0, 0};
+        case SUICIDE: return {0, 0, 0, 0, 6, 4, 0, 0};
         case LOSERS:
         default: return {0, 0, 0, 0, 3, 8, 2, 0};
     }
@@ -401,12 +399,10 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
                 if (!pv_node) ++r;
                 if (cut_node) ++r;
                 // Suicide reduces late moves a ply more: its good captures are not reduced, and the
-                // deeper search played no worse. Giveaway keeps the reduction it had: a side without
-                // a move wins there, and the extra ply hid such wins.
-                if (variant == SUICIDE && giveaway_mode == 0) ++r;
-                // Giveaway takes the extra ply only where the move forces nothing: the wins by
-                // running out of moves go through pieces offered up, which keep their depth.
-                if (variant == SUICIDE && giveaway_mode && !forcing) ++r;
+                // deeper search played no worse. Giveaway, where a side without a move wins, takes the
+                // extra ply only where the move forces nothing: its wins by running out of moves go
+                // through pieces offered up, which keep their depth.
+                if (variant == SUICIDE && (giveaway_mode == 0 || !forcing)) ++r;
                 if (improving) --r;
                 if (forcing || in_check || mate_threat) --r;
                 if (scores[i] == NO_SCORE && quiet) r -= history_value / 6000;

@@ -397,15 +397,16 @@ Move find_best_move() {
         Move refuted_book{};
         if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
             Move book = opening_book_move();
-            if (book.target != 0 && root_move_allowed(book) && book_move_loses(book, move_start)) {
+            if (book.target != 0 && root_move_allowed(book)) {
+                if (!book_move_loses(book, move_start)) {
+                    char san[16];
+                    move_to_san(san, book);
+                    std::printf("0 0 0 0 %s (Book Move)\n", san);
+                    bank_time(increment * 100LL);
+                    return book;
+                }
                 std::printf("tellics whisper book move refuted by the proof search\n");
                 refuted_book = book;
-            } else if (book.target != 0 && root_move_allowed(book)) {
-                char san[16];
-                move_to_san(san, book);
-                std::printf("0 0 0 0 %s (Book Move)\n", san);
-                bank_time(increment * 100LL);
-                return book;
             }
         }
 

@@ -346,6 +346,12 @@ int allot_time() {
     return static_cast<int>(r);
 }
 
+int check_reserve(int budget) {
+    // Giveaway's games turn on forced lines the check finds: the strong style gives it a third.
+    if (search_style == STYLE_STRONG && variant == SUICIDE && giveaway_mode) return budget / 3;
+    return budget / 4;
+}
+
 // The strong style checks a book move with the proof search where forced lines decide: a book
 // line proven lost is left for a searched move. The check takes at most a quarter of the move.
 static bool book_move_loses(Move book, const ClockReading& move_start) {
@@ -425,8 +431,8 @@ Move find_best_move() {
         std::printf("Time for move : %d\n", time_budget);
         // Loading costs a read of the whole file: only a search of real length pays for it.
         if (time_budget > 50) learn_load();
-        // In suicide and losers a quarter of the time stays for the check of the chosen move.
-        held_back = clocked_check ? time_budget / 4 : 0;
+        // In suicide and losers part of the time stays for the check of the chosen move.
+        held_back = clocked_check ? check_reserve(time_budget) : 0;
         time_budget -= held_back;
 
         // The proof-number search runs once per move; its exclusions and its move carry over

@@ -97,6 +97,9 @@ inline char pv_text[PV_TEXT_SIZE];    // principal variation in SAN, for the whi
 
 Move find_best_move();                // the move to play; all zero when there is none
 int allot_time();                     // centiseconds for this move; spends from time_bank
+// Of a budget under the clock in suicide and losers, the centiseconds kept for the proof
+// check of the chosen move.
+int check_reserve(int budget);
 inline Move accepted_move{};          // the move of the last accepted iteration (or fail high)
 // The clock of a search that waited for it starts now: the move gets the budget of a move
 // that begins at this moment.

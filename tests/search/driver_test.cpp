@@ -79,6 +79,42 @@ TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The time kept for the proof check of the chosen move: a quarter of the budget, a third only
+// in giveaway under the strong style.
+struct ReserveCase {
+    const char* name;
+    int style;
+    int variant;
+    int giveaway;
+    int budget;
+    int reserve;
+};
+const ReserveCase kReserves[] = {
+    {"ClassicSuicide", STYLE_CLASSIC, SUICIDE, 0, 1000, 250},
+    {"ClassicGiveaway", STYLE_CLASSIC, SUICIDE, 1, 1000, 250},
+    {"StrongSuicide", STYLE_STRONG, SUICIDE, 0, 1000, 250},
+    {"StrongGiveaway", STYLE_STRONG, SUICIDE, 1, 1000, 333},
+    {"StrongGiveawayTruncates", STYLE_STRONG, SUICIDE, 1, 17, 5},
+    {"StrongLosers", STYLE_STRONG, LOSERS, 0, 1000, 250},
+    {"StrongLosersTruncates", STYLE_STRONG, LOSERS, 0, 7, 1},
+};
+
+class CheckReserve : public ::testing::TestWithParam<ReserveCase> {};
+
+TEST_P(CheckReserve, KeepsItsShareOfTheBudget) {
+    const ReserveCase& c = GetParam();
+    search_style = c.style;
+    variant = c.variant;
+    giveaway_mode = c.giveaway;
+    EXPECT_EQ(check_reserve(c.budget), c.reserve);
+    search_style = STYLE_CLASSIC;
+    variant = NORMAL;
+    giveaway_mode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, CheckReserve, ::testing::ValuesIn(kReserves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CentisBetween, TruncatesTheMillisecondsTowardZero) {
     struct Case { ClockReading now, start; int centis; };
     const Case cases[] = {

@@ -320,11 +320,11 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     strong_order_moves(moves, scores, exchange, count, table_move);
 
     // The table's entry for the singular test: a lower bound from a search not much shallower.
-    // Suicide and giveaway go without the test: their forced lines are extended already, the
-    // deep iterations grew fastest through it, and suicide played no worse without it.
+    // Giveaway goes without the test: its forced lines are extended already, and the deep
+    // iterations grew fastest through it.
     int entry_depth = 0, entry_score = 0;
     const bool singular_node = table_move >= 0 && depth >= 8 && excluded < 0 && ply < 2 * iteration_depth &&
-                               variant != SUICIDE;
+                               !(variant == SUICIDE && giveaway_mode);
     const int entry_bound = singular_node ? tt_entry(&entry_depth, &entry_score) : TT_MISS;
     const bool singular_test = (entry_bound == TT_LOWER || entry_bound == TT_EXACT) &&
                                entry_depth >= depth - 3 && std::abs(entry_score) < MATE_BOUND;

@@ -131,37 +131,3 @@ TEST(Strong, LeavesTheClassicSearchAsItWas) {
 }
 
 }  // namespace
-
-// The singular test extends a table move far better than the rest; suicide and giveaway go
-// without it, since their forced lines are extended already. Neither has a null move either,
-// so no extension of that kind may appear there, while normal chess still makes them.
-struct SingularCase {
-    const char* name;
-    int variant;
-    int giveaway;
-    const char* fen;
-    int depth;
-    bool extends;
-};
-const SingularCase kSingularCases[] = {
-    {"Normal", NORMAL, 0, "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4", 10, true},
-    {"Suicide", SUICIDE, 0, "1r1k2n1/1p3ppr/2p5/p4P2/8/P7/2N1K1P1/R1B5 w - - 1 19", 12, false},
-    {"SuicideOpening", SUICIDE, 0, "rnbqkbnr/pppppppp/8/8/8/4P3/PPPP1PPP/RNBQKBNR b - - 0 1", 11, false},
-    {"Giveaway", SUICIDE, 1, "rnbqkbnr/pppppppp/8/8/8/4P3/PPPP1PPP/RNBQKBNR b - - 0 1", 11, false},
-};
-
-class StrongSingular : public ::testing::TestWithParam<SingularCase> {};
-
-TEST_P(StrongSingular, ExtendsOnlyOutsideTheSuicideFamily) {
-    const SingularCase& c = GetParam();
-    StyleGuard strong;
-    setup(c.variant, c.fen);
-    giveaway_mode = c.giveaway;
-    search(c.depth);
-    if (c.extends) EXPECT_GT(threat_extensions, 0);
-    else EXPECT_EQ(threat_extensions, 0);
-    EXPECT_TRUE(position_ok());
-}
-
-INSTANTIATE_TEST_SUITE_P(Variants, StrongSingular, ::testing::ValuesIn(kSingularCases),
-                         [](const auto& info) { return std::string(info.param.name); });

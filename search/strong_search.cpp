@@ -393,7 +393,10 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
             v = -strong_alpha_beta(-beta, -alpha, new_depth, pv_node ? 0 : !cut_node);
         } else {
             int r = 0;
-            if (depth >= 3 && (quiet || exchange[i] < 0) && legal_moves > 1 + pv_node) {
+            // Where every move is a compulsory capture, one that wins material stands out no more
+            // than a quiet move does elsewhere: the late ones are reduced alike.
+            const bool reducible = quiet || exchange[i] < 0 || (variant == LOSERS && losers_captures);
+            if (depth >= 3 && reducible && legal_moves > 1 + pv_node) {
                 r = reduction(depth, legal_moves);
                 if (!pv_node) ++r;
                 if (cut_node) ++r;

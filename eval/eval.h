@@ -109,6 +109,8 @@ bool ecache_alloc();   // false (after its message) when the memory is not there
 void ecache_free();
 void ecache_clear();
 void ecache_probe(int* score, int* found);
+// Starts loading the cache slot of the position just reached; its evaluation will read it.
+inline void ecache_prefetch() { __builtin_prefetch(&ECache[position_key % ecache_slots]); }
 void ecache_store(int score);
 
 // ---- Piece-square tables (0 on the frame), indexed by square.

@@ -34,18 +34,20 @@ constexpr int kPassedKings[8] = {0, 0, 0, 0, 1, 2, 3, 5};
 bool attacked_by_white_pawn(int sq) { return board[sq - 11] == WP || board[sq - 13] == WP; }
 bool attacked_by_black_pawn(int sq) { return board[sq + 11] == BP || board[sq + 13] == BP; }
 
-// Squares next to each king (the king's own too): bit 1 for White's, bit 2 for Black's. Set
-// around the kings for one evaluation and cleared after it.
-uint8_t king_zone[BOARD_SIZE];
-
-void mark_zone(int king, uint8_t bit, bool on) {
-    if (!king) return;
-    for (int step : KING_STEPS) {
-        if (on) king_zone[king + step] |= bit;
-        else king_zone[king + step] &= static_cast<uint8_t>(~bit);
+// Whether square t is next to the king on square king, or is that square: one table of the
+// offsets between them, read instead of marking the squares around each king.
+struct KingZoneOffsets {
+    bool near[27] = {};
+    constexpr KingZoneOffsets() {
+        near[13] = true;
+        for (int step : KING_STEPS) near[13 + step] = true;
     }
-    if (on) king_zone[king] |= bit;
-    else king_zone[king] &= static_cast<uint8_t>(~bit);
+};
+constexpr KingZoneOffsets kKingZone;
+
+bool in_king_zone(int t, int king) {
+    const unsigned d = static_cast<unsigned>(t - king + 13);
+    return d < 27 && kKingZone.near[d];
 }
 
 struct SideAttack {
@@ -60,13 +62,13 @@ struct SideAttack {
 // the attack.
 template <bool WHITE>
 void count_piece(int sq, int kind, const int* steps, int n, bool slides, int weight, SideAttack& a) {
-    constexpr uint8_t enemy_zone = WHITE ? 2 : 1;
+    const int enemy_king = WHITE ? black_king_square : white_king_square;
     int safe = 0, near_king = 0;
     for (int k = 0; k < n; ++k) {
         for (int t = sq + steps[k];; t += steps[k]) {
             const int p = board[t];
             if (p == FRAME) break;
-            if (king_zone[t] & enemy_zone) ++near_king;
+            if (in_king_zone(t, enemy_king)) ++near_king;
             const bool own = p != EMPTY && (WHITE ? is_white_piece(p) : is_black_piece(p));
             if (!own && !(WHITE ? attacked_by_black_pawn(t) : attacked_by_white_pawn(t))) ++safe;
             if (p != EMPTY || !slides) break;
@@ -134,8 +136,6 @@ int attack_penalty(const SideAttack& a) {
 
 int strong_standard_terms(int phase, const PawnFiles& pf) {
     SideAttack white, black;
-    mark_zone(white_king_square, 1, true);
-    mark_zone(black_king_square, 2, true);
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         const int sq = piece_square[i];
         if (!sq) continue;
@@ -144,8 +144,6 @@ int strong_standard_terms(int phase, const PawnFiles& pf) {
         if (is_white_piece(p)) count_one<true>(sq, p, phase, pf, white);
         else count_one<false>(sq, colour_swapped(p), phase, pf, black);
     }
-    mark_zone(white_king_square, 1, false);
-    mark_zone(black_king_square, 2, false);
     int s = white.mobility - black.mobility;
     if (white.bishops >= 2) s += kBishopPair[phase];
     if (black.bishops >= 2) s -= kBishopPair[phase];

@@ -364,6 +364,19 @@ inline TTEntry* tt_always_table = nullptr;
 inline QHashEntry* qhash_table = nullptr;
 inline uint32_t tt_slots = 0;   // entries allocated in each table (tt_size when tt_alloc ran)
 
+// Starts loading both main-table slots of the position just reached, so that the probe of the
+// node below finds them in the cache instead of waiting on memory. Changes nothing else.
+inline void tt_prefetch() {
+    if (!tt_depth_table) return;
+    const uint32_t slot = position_key % tt_slots;
+    __builtin_prefetch(&tt_depth_table[slot]);
+    __builtin_prefetch(&tt_always_table[slot]);
+}
+// The same for the quiescence table, read first by a capture search's node.
+inline void qhash_prefetch() {
+    if (qhash_table) __builtin_prefetch(&qhash_table[position_key % tt_slots]);
+}
+
 bool tt_alloc();   // false (after its message) when the memory is not there
 void tt_free();
 void tt_clear();

@@ -68,18 +68,34 @@ int moving_piece(const Move& m) { return m.from ? board[m.from] : m.promoted; }
 
 bool quiet_move(const Move& m) { return m.captured == EMPTY && (m.from == 0 || m.promoted == 0); }
 
-int quiet_score(const Move& m, int piece) {
-    const int side = white_on_move ? 0 : 1;
-    int s = quiet_history[side][history_from(m)][m.target];
-    const int key = cont_key(piece, m.target);
-    if (cont_key_at[ply] >= 0) s += cont_history[0][cont_key_at[ply]][key];
-    if (ply > 1 && cont_key_at[ply - 1] >= 0) s += cont_history[1][cont_key_at[ply - 1]][key];
-    return s;
-}
+namespace {
+
+// The history rows a node's quiet moves are scored from, looked up once for all of them.
+struct HistoryRows {
+    const int16_t (*from_to)[BOARD_SIZE];
+    const int16_t* one_back;   // null where no move leads here
+    const int16_t* two_back;
+    HistoryRows() : from_to(quiet_history[white_on_move ? 0 : 1]), one_back(nullptr), two_back(nullptr) {
+        if (cont_key_at[ply] >= 0) one_back = cont_history[0][cont_key_at[ply]];
+        if (ply > 1 && cont_key_at[ply - 1] >= 0) two_back = cont_history[1][cont_key_at[ply - 1]];
+    }
+    int score(const Move& m, int piece) const {
+        int s = from_to[history_from(m)][m.target];
+        const int key = cont_key(piece, m.target);
+        if (one_back) s += one_back[key];
+        if (two_back) s += two_back[key];
+        return s;
+    }
+};
+
+}  // namespace
+
+int quiet_score(const Move& m, int piece) { return HistoryRows().score(m, piece); }
 
 void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move) {
     const int mover = white_on_move ? 0 : 1;
     const Move counter = cont_key_at[ply] >= 0 ? counter_move[cont_key_at[ply]] : Move{};
+    const HistoryRows rows;
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
         exchange[i] = 0;
@@ -101,7 +117,7 @@ void strong_order_moves(const Move* moves, int* scores, int* exchange, int count
         } else if (same_move(m, counter)) {
             scores[i] = COUNTER_SCORE;
         } else {
-            scores[i] = quiet_score(m, moving_piece(m));
+            scores[i] = rows.score(m, moving_piece(m));
         }
     }
 }

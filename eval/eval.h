@@ -102,6 +102,8 @@ static_assert(sizeof(ECacheEntry) == 12);
 inline ECacheEntry ecache_spare[1] = {};
 inline ECacheEntry* ECache = ecache_spare;   // ecache_slots entries
 inline uint32_t ecache_slots = 1;
+inline uint64_t ecache_slot_magic = key_slot_magic(1);
+inline uint32_t ecache_slot() { return key_slot(position_key, ecache_slot_magic, ecache_slots); }
 // Counted as long: a long analysis probes more than 2^31 times, and the statistics print %ld.
 inline long ecache_probes = 0;
 inline long ecache_hits = 0;
@@ -110,7 +112,7 @@ void ecache_free();
 void ecache_clear();
 void ecache_probe(int* score, int* found);
 // Starts loading the cache slot of the position just reached; its evaluation will read it.
-inline void ecache_prefetch() { __builtin_prefetch(&ECache[position_key % ecache_slots]); }
+inline void ecache_prefetch() { __builtin_prefetch(&ECache[ecache_slot()]); }
 void ecache_store(int score);
 
 // ---- Piece-square tables (0 on the frame), indexed by square.

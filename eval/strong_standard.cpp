@@ -58,21 +58,33 @@ struct SideAttack {
     bool queen = false;
 };
 
-// One piece's attacked squares: the safe ones for mobility, those next to the enemy king for
-// the attack.
+// One square a piece attacks: counted for mobility unless a piece of its own side stands
+// there or an enemy pawn guards it, and for the attack when it is next to the enemy king.
 template <bool WHITE>
-void count_piece(int sq, int kind, const int* steps, int n, bool slides, int weight, SideAttack& a) {
+void count_square(int t, int p, int enemy_king, int& safe, int& near_king) {
+    if (in_king_zone(t, enemy_king)) ++near_king;
+    const bool own = p != EMPTY && (p & 1) == (WHITE ? 1 : 0);
+    if (!own && !(WHITE ? attacked_by_black_pawn(t) : attacked_by_white_pawn(t))) ++safe;
+}
+
+// One piece's attacked squares: the safe ones for mobility, those next to the enemy king for
+// the attack. A slider runs over the empty squares of a line and stops on the first other.
+template <bool WHITE, bool SLIDES, int N>
+void count_piece(int sq, int kind, const int* steps, int weight, SideAttack& a) {
     const int enemy_king = WHITE ? black_king_square : white_king_square;
     int safe = 0, near_king = 0;
-    for (int k = 0; k < n; ++k) {
-        for (int t = sq + steps[k];; t += steps[k]) {
-            const int p = board[t];
-            if (p == FRAME) break;
-            if (in_king_zone(t, enemy_king)) ++near_king;
-            const bool own = p != EMPTY && (WHITE ? is_white_piece(p) : is_black_piece(p));
-            if (!own && !(WHITE ? attacked_by_black_pawn(t) : attacked_by_white_pawn(t))) ++safe;
-            if (p != EMPTY || !slides) break;
+    for (int k = 0; k < N; ++k) {
+        const int d = steps[k];
+        int t = sq + d;
+        int p = board[t];
+        if constexpr (SLIDES) {
+            while (p == EMPTY) {
+                count_square<WHITE>(t, EMPTY, enemy_king, safe, near_king);
+                t += d;
+                p = board[t];
+            }
         }
+        if (p != FRAME) count_square<WHITE>(t, p, enemy_king, safe, near_king);
     }
     a.mobility += weight * (safe - kExpected[kind]);
     if (near_king) {
@@ -102,13 +114,13 @@ void count_one(int sq, int code, int phase, const PawnFiles& pf, SideAttack& a) 
                           kPassedKings[own] * (4 * king_distance(theirs, stop) - 2 * king_distance(mine, stop));
             break;
         }
-        case WN: count_piece<WHITE>(sq, 0, KNIGHT_JUMPS, 8, false, w.knight, a); break;
+        case WN: count_piece<WHITE, false, 8>(sq, 0, KNIGHT_JUMPS, w.knight, a); break;
         case WB:
             ++a.bishops;
-            count_piece<WHITE>(sq, 1, BISHOP_LINES, 4, true, w.bishop, a);
+            count_piece<WHITE, true, 4>(sq, 1, BISHOP_LINES, w.bishop, a);
             break;
         case WR: {
-            count_piece<WHITE>(sq, 2, ROOK_LINES, 4, true, w.rook, a);
+            count_piece<WHITE, true, 4>(sq, 2, ROOK_LINES, w.rook, a);
             const int f = file_of[sq];
             if ((WHITE ? pf.white_count[f] : pf.black_count[f]) == 0) {
                 a.mobility += kRookHalfOpen[phase];
@@ -118,7 +130,7 @@ void count_one(int sq, int code, int phase, const PawnFiles& pf, SideAttack& a) 
         }
         case WQ:
             a.queen = true;
-            count_piece<WHITE>(sq, 3, KING_STEPS, 8, true, w.queen, a);
+            count_piece<WHITE, true, 8>(sq, 3, KING_STEPS, w.queen, a);
             break;
         default: break;
     }

@@ -96,6 +96,8 @@ void strong_order_moves(const Move* moves, int* scores, int* exchange, int count
     const int mover = white_on_move ? 0 : 1;
     const Move counter = cont_key_at[ply] >= 0 ? counter_move[cont_key_at[ply]] : Move{};
     const HistoryRows rows;
+    // Copies: the scores written below could otherwise alias the killers and force rereads.
+    const Move killer0 = strong_killer[ply][0], killer1 = strong_killer[ply][1];
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
         exchange[i] = 0;
@@ -110,15 +112,30 @@ void strong_order_moves(const Move* moves, int* scores, int* exchange, int count
                                : BAD_CAPTURE_SCORE + x / 4;
         } else if (m.from != 0 && m.promoted) {
             scores[i] = GOOD_CAPTURE_SCORE + piece_value(m.promoted);
-        } else if (same_move(m, strong_killer[ply][0])) {
+        } else if (same_move(m, killer0)) {
             scores[i] = KILLER_SCORE + 1;
-        } else if (same_move(m, strong_killer[ply][1])) {
+        } else if (same_move(m, killer1)) {
             scores[i] = KILLER_SCORE;
         } else if (same_move(m, counter)) {
             scores[i] = COUNTER_SCORE;
         } else {
             scores[i] = rows.score(m, moving_piece(m));
         }
+    }
+}
+
+// By score from the highest, equal scores by index: an insertion sort keeps their order.
+void MovePicks::sort_rest() {
+    left_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        const int v = scores_[i];
+        if (v <= NO_SCORE) continue;
+        int k = left_++;
+        while (k > 0 && scores_[order_[k - 1]] < v) {
+            order_[k] = order_[k - 1];
+            --k;
+        }
+        order_[k] = i;
     }
 }
 

@@ -74,48 +74,6 @@ bool has_officers() {
     return false;
 }
 
-// Hands out a node's moves best first, in the order pick_next gives (equal scores in list
-// order). The first few picks scan the list, as most cut nodes end there; a node that goes
-// on sorts what is left once instead of scanning the whole list for every move.
-class MovePicks {
-public:
-    MovePicks(int* scores, int count) : scores_(scores), count_(count) {}
-    int next() {
-        if (scans_ < SCANNED_PICKS) {
-            ++scans_;
-            return pick_next(scores_, count_);
-        }
-        if (left_ < 0) sort_rest();
-        if (taken_ >= left_) return -1;
-        const int i = order_[taken_++];
-        scores_[i] = NO_SCORE;
-        return i;
-    }
-
-private:
-    static constexpr int SCANNED_PICKS = 3;
-    // By score from the highest, equal scores by index: an insertion sort keeps their order.
-    void sort_rest() {
-        left_ = 0;
-        for (int i = 0; i < count_; ++i) {
-            const int v = scores_[i];
-            if (v <= NO_SCORE) continue;
-            int k = left_++;
-            while (k > 0 && scores_[order_[k - 1]] < v) {
-                order_[k] = order_[k - 1];
-                --k;
-            }
-            order_[k] = i;
-        }
-    }
-    int* scores_;
-    int count_;
-    int scans_ = 0;
-    int left_ = -1;   // moves left when the sort ran; -1 before
-    int taken_ = 0;
-    int order_[MOVE_LIST_SIZE];
-};
-
 int node_static_value() {
     if (variant == LOSERS) return eval_losers();
     return evaluate();

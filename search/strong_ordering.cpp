@@ -68,27 +68,18 @@ int moving_piece(const Move& m) { return m.from ? board[m.from] : m.promoted; }
 
 bool quiet_move(const Move& m) { return m.captured == EMPTY && (m.from == 0 || m.promoted == 0); }
 
-namespace {
+HistoryRows::HistoryRows() : from_to(quiet_history[white_on_move ? 0 : 1]) {
+    if (cont_key_at[ply] >= 0) one_back = cont_history[0][cont_key_at[ply]];
+    if (ply > 1 && cont_key_at[ply - 1] >= 0) two_back = cont_history[1][cont_key_at[ply - 1]];
+}
 
-// The history rows a node's quiet moves are scored from, looked up once for all of them.
-struct HistoryRows {
-    const int16_t (*from_to)[BOARD_SIZE];
-    const int16_t* one_back;   // null where no move leads here
-    const int16_t* two_back;
-    HistoryRows() : from_to(quiet_history[white_on_move ? 0 : 1]), one_back(nullptr), two_back(nullptr) {
-        if (cont_key_at[ply] >= 0) one_back = cont_history[0][cont_key_at[ply]];
-        if (ply > 1 && cont_key_at[ply - 1] >= 0) two_back = cont_history[1][cont_key_at[ply - 1]];
-    }
-    int score(const Move& m, int piece) const {
-        int s = from_to[history_from(m)][m.target];
-        const int key = cont_key(piece, m.target);
-        if (one_back) s += one_back[key];
-        if (two_back) s += two_back[key];
-        return s;
-    }
-};
-
-}  // namespace
+int HistoryRows::score(const Move& m, int piece) const {
+    int s = from_to[history_from(m)][m.target];
+    const int key = cont_key(piece, m.target);
+    if (one_back) s += one_back[key];
+    if (two_back) s += two_back[key];
+    return s;
+}
 
 int quiet_score(const Move& m, int piece) { return HistoryRows().score(m, piece); }
 

@@ -322,8 +322,9 @@ private:
     int scans_ = 0;
     int left_ = -1;   // moves left when the sort ran; -1 before
     int taken_ = 0;
-    int order_[MOVE_LIST_SIZE];
+    uint16_t order_[MOVE_LIST_SIZE];   // small: one of these lives in every node's frame
 };
+static_assert(MOVE_LIST_SIZE <= 1 << 16, "MovePicks keeps move indices in 16 bits");
 
 // ---- Checkmate search: checks-only mates for the side to move, deepening two plies at a time.
 // Scores are from mate_side's point of view, 1000000 - ply when the defender is mated.

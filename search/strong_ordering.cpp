@@ -126,7 +126,7 @@ void MovePicks::sort_rest() {
             order_[k] = order_[k - 1];
             --k;
         }
-        order_[k] = i;
+        order_[k] = static_cast<uint16_t>(i);
     }
 }
 

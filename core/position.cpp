@@ -215,6 +215,15 @@ void clear_position() {
 }
 
 void set_from_fen(const char* text) {
+    // The new position has no history: squares the last game moved through and pieces it
+    // promoted would change its evaluation and what a capture puts in hand. The castling
+    // squares stay as they are unless the castling field sets them.
+    int castling_counts[6];
+    static constexpr int kCastlingSquares[6] = {E1, H1, A1, E8, H8, A8};
+    for (int i = 0; i < 6; ++i) castling_counts[i] = move_count_at[kCastlingSquares[i]];
+    std::memset(move_count_at, 0, sizeof(move_count_at));
+    for (int i = 0; i < 6; ++i) move_count_at[kCastlingSquares[i]] = castling_counts[i];
+    std::memset(promoted_flag, 0, sizeof(promoted_flag));
     std::memset(board, 0, sizeof(board));
     white_castled = black_castled = 0;
     opening_plies = 50;
@@ -267,7 +276,7 @@ void set_from_fen(const char* text) {
     if (*p == ' ') {
         while (*p == ' ') ++p;
         if (!ends_text(*p)) {
-            for (int sq : {E1, H1, A1, E8, H8, A8}) move_count_at[sq] = 1;
+            for (int sq : kCastlingSquares) move_count_at[sq] = 1;
             for (; !ends_text(*p) && *p != ' '; ++p) {
                 switch (*p) {
                     case 'K': move_count_at[E1] = move_count_at[H1] = 0; break;

@@ -305,6 +305,50 @@ TEST_F(PositionTest, RebuildKeepsPromotedMarkOnItsSquare) {
     EXPECT_EQ(promoted_flag[square_piece[B1]], 0);
 }
 
+// Plays moves from the current position as a game does, leaving them on the board.
+void play_moves(std::initializer_list<const char*> moves) {
+    for (const char* text : moves) {
+        Move m;
+        ply = 0;
+        ASSERT_TRUE(parse_user_move(text, &m)) << text;
+        make_move(&m, 0);
+        rebuild_piece_list();
+    }
+    ply = 0;
+}
+
+// A position set from text carries nothing of the game played before it: not the squares its
+// moves went through (the evaluation reads them as development and king moves) and not its
+// promotions (a promoted piece taken goes to hand as a pawn).
+TEST_F(PositionTest, FenForgetsTheGamePlayedBefore) {
+    const char* start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR[] w KQkq - 0 1";
+    variant = CRAZYHOUSE;
+    set_material_table(CRAZYHOUSE);
+    for (int strong : {0, 1}) {
+        select_eval_style(strong);
+        set_from_fen(start);
+        ecache_clear();
+        const int fresh = evaluate();
+        play_moves({"e2e4", "e7e5", "g1f3", "b8c6", "e1e2", "d7d6"});
+        set_from_fen(start);
+        ecache_clear();
+        EXPECT_EQ(evaluate(), fresh) << "strong " << strong;
+        for (const char* name : {"e2", "e4", "e7", "e5", "g1", "f3", "b8", "c6", "d7", "d6"})
+            EXPECT_EQ(move_count_at[square_from_text(name[0], name[1])], 0) << name;
+        EXPECT_EQ(move_count_at[E1], 0);   // the castling field gives the rights back
+    }
+    select_eval_style(0);
+
+    set_from_fen("8/P3k3/8/8/8/8/8/4K3[] w - - 0 1");
+    play_moves({"a7a8q"});
+    EXPECT_EQ(promoted_flag[square_piece[A8]], 1);
+    set_from_fen("q3k3/8/8/8/8/8/8/R3K3[] w - - 0 1");
+    EXPECT_EQ(promoted_flag[square_piece[A8]], 0);
+    play_moves({"a1a8"});
+    EXPECT_EQ(holdings[0][WQ], 1);   // the captured queen, not a pawn
+    EXPECT_EQ(holdings[0][WP], 0);
+}
+
 TEST_F(PositionTest, ClearPositionKeepsSideAndKings) {
     white_on_move = 0;
     clear_position();

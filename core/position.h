@@ -49,6 +49,12 @@ constexpr int colour_swapped(int code) {
 }
 
 inline constexpr uint32_t KEY_BASE = 0xdeadbeef;
+// A key's slot in a table of d entries, key % d, by two multiplications instead of a division
+// (exact for every 32-bit key and d): magic is key_slot_magic(d), fixed when the table is made.
+constexpr uint64_t key_slot_magic(uint32_t d) { return UINT64_C(0xFFFFFFFFFFFFFFFF) / d + 1; }
+inline uint32_t key_slot(uint32_t key, uint64_t magic, uint32_t d) {
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(magic * key) * d) >> 64);
+}
 inline constexpr uint32_t HOLD_KEY_BASE = 0xc0ffee00;
 inline constexpr int MAX_PLY = 300;          // per-ply tables and the undo stack
 inline constexpr int GAME_RECORD_SIZE = 600; // half-moves the game record and key history hold

@@ -11,6 +11,7 @@ void ecache_free() {
     if (ECache != ecache_spare) std::free(ECache);
     ECache = ecache_spare;
     ecache_slots = 1;
+    ecache_slot_magic = key_slot_magic(1);
     ecache_spare[0] = ECacheEntry{};
 }
 
@@ -25,6 +26,7 @@ bool ecache_alloc() {
     }
     ECache = static_cast<ECacheEntry*>(memory);
     ecache_slots = static_cast<uint32_t>(entries);
+    ecache_slot_magic = key_slot_magic(ecache_slots);
     std::printf("Allocated %lu eval cache entries, totalling %lu bytes.\n",
                 static_cast<unsigned long>(entries),
                 static_cast<unsigned long>(entries * sizeof(ECacheEntry)));
@@ -38,7 +40,7 @@ void ecache_clear() {
 
 void ecache_probe(int* score, int* found) {
     ++ecache_probes;
-    const ECacheEntry& e = ECache[position_key % ecache_slots];
+    const ECacheEntry& e = ECache[ecache_slot()];
     if (e.key == position_key && e.hold_key == holding_key) {
         *score = e.score;
         *found = 1;
@@ -47,7 +49,7 @@ void ecache_probe(int* score, int* found) {
 }
 
 void ecache_store(int score) {
-    ECacheEntry& e = ECache[position_key % ecache_slots];
+    ECacheEntry& e = ECache[ecache_slot()];
     e.key = position_key;
     e.hold_key = holding_key;
     e.score = score;

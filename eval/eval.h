@@ -102,6 +102,8 @@ static_assert(sizeof(ECacheEntry) == 12);
 inline ECacheEntry ecache_spare[1] = {};
 inline ECacheEntry* ECache = ecache_spare;   // ecache_slots entries
 inline uint32_t ecache_slots = 1;
+inline uint64_t ecache_slot_magic = key_slot_magic(1);
+inline uint32_t ecache_slot() { return key_slot(position_key, ecache_slot_magic, ecache_slots); }
 // Counted as long: a long analysis probes more than 2^31 times, and the statistics print %ld.
 inline long ecache_probes = 0;
 inline long ecache_hits = 0;
@@ -109,6 +111,8 @@ bool ecache_alloc();   // false (after its message) when the memory is not there
 void ecache_free();
 void ecache_clear();
 void ecache_probe(int* score, int* found);
+// Starts loading the cache slot of the position just reached; its evaluation will read it.
+inline void ecache_prefetch() { __builtin_prefetch(&ECache[ecache_slot()]); }
 void ecache_store(int score);
 
 // ---- Piece-square tables (0 on the frame), indexed by square.
@@ -150,8 +154,47 @@ struct PawnFiles {
     int black_highest[10];   // highest rank of a black pawn, 2 when the file has none
 };
 
+// What the standard evaluation's walk over the pieces gathers for the strong terms, so that
+// they need no walk of their own: a map of the board, and where the pieces of each kind
+// other than the kings stand.
+struct StrongWalk {
+    // Per square: what a piece that attacks it needs to know.
+    enum : uint8_t {
+        WHITE_PAWN_GUARD = 1, BLACK_PAWN_GUARD = 2, WHITE_STANDS = 4, BLACK_STANDS = 8,
+        WHITE_KING_ZONE = 16, BLACK_KING_ZONE = 32,   // next to the king, or his square
+    };
+    uint8_t map[BOARD_SIZE] = {};
+    int squares[BB + 1][PIECE_LIST_SIZE];   // by piece code, where each piece stands; no kings
+    int count[BB + 1] = {};
+    StrongWalk() {
+        mark_zone(white_king_square, WHITE_KING_ZONE);
+        mark_zone(black_king_square, BLACK_KING_ZONE);
+    }
+    void mark_zone(int king, uint8_t bit) {
+        if (!king) return;
+        map[king] |= bit;
+        for (int step : KING_STEPS) map[king + step] |= bit;
+    }
+    void note(int sq, int code) {
+        map[sq] |= (code & 1) ? WHITE_STANDS : BLACK_STANDS;
+        if (code == WK || code == BK) return;
+        if (code == WP) {
+            map[sq + 11] |= WHITE_PAWN_GUARD;
+            map[sq + 13] |= WHITE_PAWN_GUARD;
+        } else if (code == BP) {
+            map[sq - 11] |= BLACK_PAWN_GUARD;
+            map[sq - 13] |= BLACK_PAWN_GUARD;
+        }
+        squares[code][count[code]++] = sq;
+    }
+};
+// The classic evaluation's stand-in, which gathers nothing.
+struct NoWalk {
+    void note(int, int) {}
+};
+
 // The strong style's terms of standard chess in `phase`, White's point of view.
-int strong_standard_terms(int phase, const PawnFiles& pf);
+int strong_standard_terms(int phase, const PawnFiles& pf, const StrongWalk& walk);
 
 inline void build_pawn_files(PawnFiles& pf) {
     for (int x = 0; x < 10; ++x) {

@@ -1,5 +1,6 @@
 // Standard chess: one evaluation for each of the opening, the middlegame and the endgame.
 #include <cstdlib>
+#include <type_traits>
 
 #include "eval/eval.h"
 
@@ -214,11 +215,13 @@ int eval_phase() {
     SideCount white, black;
     int white_unstoppable = 0, black_unstoppable = 0;
     int s = 0;
+    std::conditional_t<STRONG, StrongWalk, NoWalk> walk;
 
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         int sq = piece_square[i];
         if (!sq) continue;
         ++seen;
+        walk.note(sq, board[sq]);
         int f = file_of[sq], r = rank_of[sq];
         switch (board[sq]) {
             case WP: {
@@ -382,7 +385,7 @@ int eval_phase() {
         }
         s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
     }
-    if constexpr (STRONG) s += strong_standard_terms(PHASE, pf);
+    if constexpr (STRONG) s += strong_standard_terms(PHASE, pf, walk);
 
     return eval_result(s);
 }

@@ -31,23 +31,6 @@ constexpr int kPassedMiddlegame[8] = {0, 0, 0, 3, 8, 15, 25, 40};
 constexpr int kPassedEndgame[8] = {0, 0, 0, 5, 15, 30, 55, 90};
 constexpr int kPassedKings[8] = {0, 0, 0, 0, 1, 2, 3, 5};
 
-bool attacked_by_white_pawn(int sq) { return board[sq - 11] == WP || board[sq - 13] == WP; }
-bool attacked_by_black_pawn(int sq) { return board[sq + 11] == BP || board[sq + 13] == BP; }
-
-// Squares next to each king (the king's own too): bit 1 for White's, bit 2 for Black's. Set
-// around the kings for one evaluation and cleared after it.
-uint8_t king_zone[BOARD_SIZE];
-
-void mark_zone(int king, uint8_t bit, bool on) {
-    if (!king) return;
-    for (int step : KING_STEPS) {
-        if (on) king_zone[king + step] |= bit;
-        else king_zone[king + step] &= static_cast<uint8_t>(~bit);
-    }
-    if (on) king_zone[king] |= bit;
-    else king_zone[king] &= static_cast<uint8_t>(~bit);
-}
-
 struct SideAttack {
     int mobility = 0;    // weighted, White's or Black's own
     int units = 0;       // the attack on the enemy king
@@ -56,21 +39,32 @@ struct SideAttack {
     bool queen = false;
 };
 
-// One piece's attacked squares: the safe ones for mobility, those next to the enemy king for
-// the attack.
+// One square a piece attacks: counted for mobility unless a piece of its own side stands
+// there or an enemy pawn guards it, and for the attack when it is next to the enemy king.
 template <bool WHITE>
-void count_piece(int sq, int kind, const int* steps, int n, bool slides, int weight, SideAttack& a) {
-    constexpr uint8_t enemy_zone = WHITE ? 2 : 1;
+void count_square(uint8_t what, int& safe, int& near_king) {
+    using W = StrongWalk;
+    near_king += (what & (WHITE ? W::BLACK_KING_ZONE : W::WHITE_KING_ZONE)) != 0;
+    safe += (what & (WHITE ? W::WHITE_STANDS | W::BLACK_PAWN_GUARD : W::BLACK_STANDS | W::WHITE_PAWN_GUARD)) == 0;
+}
+
+// One piece's attacked squares: the safe ones for mobility, those next to the enemy king for
+// the attack. A slider runs over the empty squares of a line and stops on the first other.
+template <bool WHITE, bool SLIDES, int N>
+void count_piece(int sq, int kind, const int* steps, int weight, const uint8_t* map, SideAttack& a) {
     int safe = 0, near_king = 0;
-    for (int k = 0; k < n; ++k) {
-        for (int t = sq + steps[k];; t += steps[k]) {
-            const int p = board[t];
-            if (p == FRAME) break;
-            if (king_zone[t] & enemy_zone) ++near_king;
-            const bool own = p != EMPTY && (WHITE ? is_white_piece(p) : is_black_piece(p));
-            if (!own && !(WHITE ? attacked_by_black_pawn(t) : attacked_by_white_pawn(t))) ++safe;
-            if (p != EMPTY || !slides) break;
+    for (int k = 0; k < N; ++k) {
+        const int d = steps[k];
+        int t = sq + d;
+        int p = board[t];
+        if constexpr (SLIDES) {
+            while (p == EMPTY) {
+                count_square<WHITE>(map[t], safe, near_king);
+                t += d;
+                p = board[t];
+            }
         }
+        if (p != FRAME) count_square<WHITE>(map[t], safe, near_king);
     }
     a.mobility += weight * (safe - kExpected[kind]);
     if (near_king) {
@@ -79,47 +73,50 @@ void count_piece(int sq, int kind, const int* steps, int n, bool slides, int wei
     }
 }
 
+// A passed pawn of the side, by its rank; in the endgame also by the kings' distances.
 template <bool WHITE>
-void count_one(int sq, int code, int phase, const PawnFiles& pf, SideAttack& a) {
-    const MobilityWeights& w = kMobility[phase];
-    switch (code) {
-        case WP: {
-            const int f = file_of[sq], r = rank_of[sq];
-            const bool passed = WHITE ? pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1]
-                                      : pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
-            if (!passed) break;
-            const int own = WHITE ? r : 9 - r;
-            if (phase != ENDGAME) {
-                a.mobility += kPassedMiddlegame[own];
-                break;
-            }
-            const int stop = WHITE ? sq + 12 : sq - 12;
-            const int mine = WHITE ? white_king_square : black_king_square;
-            const int theirs = WHITE ? black_king_square : white_king_square;
-            a.mobility += kPassedEndgame[own] +
-                          kPassedKings[own] * (4 * king_distance(theirs, stop) - 2 * king_distance(mine, stop));
-            break;
-        }
-        case WN: count_piece<WHITE>(sq, 0, KNIGHT_JUMPS, 8, false, w.knight, a); break;
-        case WB:
-            ++a.bishops;
-            count_piece<WHITE>(sq, 1, BISHOP_LINES, 4, true, w.bishop, a);
-            break;
-        case WR: {
-            count_piece<WHITE>(sq, 2, ROOK_LINES, 4, true, w.rook, a);
-            const int f = file_of[sq];
-            if ((WHITE ? pf.white_count[f] : pf.black_count[f]) == 0) {
-                a.mobility += kRookHalfOpen[phase];
-                if ((WHITE ? pf.black_count[f] : pf.white_count[f]) == 0) a.mobility += kRookOpen[phase];
-            }
-            break;
-        }
-        case WQ:
-            a.queen = true;
-            count_piece<WHITE>(sq, 3, KING_STEPS, 8, true, w.queen, a);
-            break;
-        default: break;
+void count_passed(int sq, int phase, const PawnFiles& pf, SideAttack& a) {
+    const int f = file_of[sq], r = rank_of[sq];
+    const bool passed = WHITE ? pf.black_count[f] == 0 && r >= pf.black_highest[f - 1] && r >= pf.black_highest[f + 1]
+                              : pf.white_count[f] == 0 && r <= pf.white_lowest[f - 1] && r <= pf.white_lowest[f + 1];
+    if (!passed) return;
+    const int own = WHITE ? r : 9 - r;
+    if (phase != ENDGAME) {
+        a.mobility += kPassedMiddlegame[own];
+        return;
     }
+    const int stop = WHITE ? sq + 12 : sq - 12;
+    const int mine = WHITE ? white_king_square : black_king_square;
+    const int theirs = WHITE ? black_king_square : white_king_square;
+    a.mobility += kPassedEndgame[own] +
+                  kPassedKings[own] * (4 * king_distance(theirs, stop) - 2 * king_distance(mine, stop));
+}
+
+// One side's pieces, kind by kind from the walk's lists.
+template <bool WHITE>
+void count_side(int phase, const PawnFiles& pf, const StrongWalk& walk, SideAttack& a) {
+    constexpr int P = WHITE ? WP : BP, N = WHITE ? WN : BN, B = WHITE ? WB : BB, R = WHITE ? WR : BR,
+                  Q = WHITE ? WQ : BQ;
+    const MobilityWeights& w = kMobility[phase];
+    const uint8_t* map = walk.map;
+    for (int k = 0; k < walk.count[P]; ++k) count_passed<WHITE>(walk.squares[P][k], phase, pf, a);
+    for (int k = 0; k < walk.count[N]; ++k)
+        count_piece<WHITE, false, 8>(walk.squares[N][k], 0, KNIGHT_JUMPS, w.knight, map, a);
+    a.bishops = walk.count[B];
+    for (int k = 0; k < walk.count[B]; ++k)
+        count_piece<WHITE, true, 4>(walk.squares[B][k], 1, BISHOP_LINES, w.bishop, map, a);
+    for (int k = 0; k < walk.count[R]; ++k) {
+        const int sq = walk.squares[R][k];
+        count_piece<WHITE, true, 4>(sq, 2, ROOK_LINES, w.rook, map, a);
+        const int f = file_of[sq];
+        if ((WHITE ? pf.white_count[f] : pf.black_count[f]) == 0) {
+            a.mobility += kRookHalfOpen[phase];
+            if ((WHITE ? pf.black_count[f] : pf.white_count[f]) == 0) a.mobility += kRookOpen[phase];
+        }
+    }
+    a.queen = walk.count[Q] > 0;
+    for (int k = 0; k < walk.count[Q]; ++k)
+        count_piece<WHITE, true, 8>(walk.squares[Q][k], 3, KING_STEPS, w.queen, map, a);
 }
 
 // A king is in danger only from two pieces or more, one of them the queen; the penalty grows
@@ -132,20 +129,10 @@ int attack_penalty(const SideAttack& a) {
 
 }  // namespace
 
-int strong_standard_terms(int phase, const PawnFiles& pf) {
+int strong_standard_terms(int phase, const PawnFiles& pf, const StrongWalk& walk) {
     SideAttack white, black;
-    mark_zone(white_king_square, 1, true);
-    mark_zone(black_king_square, 2, true);
-    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
-        const int sq = piece_square[i];
-        if (!sq) continue;
-        ++seen;
-        const int p = board[sq];
-        if (is_white_piece(p)) count_one<true>(sq, p, phase, pf, white);
-        else count_one<false>(sq, colour_swapped(p), phase, pf, black);
-    }
-    mark_zone(white_king_square, 1, false);
-    mark_zone(black_king_square, 2, false);
+    count_side<true>(phase, pf, walk, white);
+    count_side<false>(phase, pf, walk, black);
     int s = white.mobility - black.mobility;
     if (white.bishops >= 2) s += kBishopPair[phase];
     if (black.bishops >= 2) s -= kBishopPair[phase];

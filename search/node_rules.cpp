@@ -63,6 +63,8 @@ int no_legal_move_score(int in_check) {
 
 int make_legal_move(Move* moves, int index, int in_check) {
     make_move(moves, index);
+    tt_prefetch();
+    ecache_prefetch();
     key_history[game_ply + ply] = position_key;
     path_moves[ply] = moves[index];
     if (!move_was_legal(moves, index, in_check)) {

@@ -54,6 +54,8 @@ int quiescence(int alpha, int beta, int qdepth) {
         // Promotion pushes carry no exchange value; they are always searched.
         if (!moves[i].promoted && !(exchange[i] >= delta && exchange[i] >= 0)) continue;
         make_move(moves, i);
+        qhash_prefetch();
+        ecache_prefetch();
         const int child = quiescence(-beta, -alpha, qdepth - 1);
         unmake_move(moves, i);
         if (child == KING_TAKEN) continue;

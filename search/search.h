@@ -287,7 +287,47 @@ int moving_piece(const Move& m);        // before the move is made
 bool quiet_move(const Move& m);         // no capture, no promotion
 void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move);
 int quiet_score(const Move& m, int piece);
+// The history rows a node's quiet moves are scored from, looked up once for all of them: the
+// side's from-to table and the continuation rows of the last two moves. They hold for the
+// whole node, as the nodes below it change only the entries, never which rows these are.
+struct HistoryRows {
+    HistoryRows();
+    int score(const Move& m, int piece) const;   // quiet_score, read through the rows
+    const int16_t (*from_to)[BOARD_SIZE];
+    const int16_t* one_back = nullptr;   // null where no move leads here
+    const int16_t* two_back = nullptr;
+};
 void strong_reward(const Move& m, int piece, int depth, const Move* tried, const int* tried_pieces, int tried_count);
+// Hands out a node's moves best first, in the order pick_next gives (equal scores in list
+// order). The first few picks scan the list, as most cut nodes end there; a node that goes
+// on sorts what is left once instead of scanning the whole list for every move. Like
+// pick_next, it marks each move it hands out with NO_SCORE.
+class MovePicks {
+public:
+    static constexpr int SCANNED_PICKS = 3;
+    MovePicks(int* scores, int count) : scores_(scores), count_(count) {}
+    int next() {
+        if (scans_ < SCANNED_PICKS) {
+            ++scans_;
+            return pick_next(scores_, count_);
+        }
+        if (left_ < 0) sort_rest();
+        if (taken_ >= left_) return -1;
+        const int i = order_[taken_++];
+        scores_[i] = NO_SCORE;
+        return i;
+    }
+
+private:
+    void sort_rest();
+    int* scores_;
+    int count_;
+    int scans_ = 0;
+    int left_ = -1;   // moves left when the sort ran; -1 before
+    int taken_ = 0;
+    uint16_t order_[MOVE_LIST_SIZE];   // small: one of these lives in every node's frame
+};
+static_assert(MOVE_LIST_SIZE <= 1 << 16, "MovePicks keeps move indices in 16 bits");
 
 // ---- Checkmate search: checks-only mates for the side to move, deepening two plies at a time.
 // Scores are from mate_side's point of view, 1000000 - ply when the defender is mated.
@@ -366,6 +406,22 @@ inline TTEntry* tt_depth_table = nullptr;
 inline TTEntry* tt_always_table = nullptr;
 inline QHashEntry* qhash_table = nullptr;
 inline uint32_t tt_slots = 0;   // entries allocated in each table (tt_size when tt_alloc ran)
+inline uint64_t tt_slot_magic = 0;   // key_slot_magic(tt_slots)
+// The slot of the position in each of the three tables.
+inline uint32_t tt_slot() { return key_slot(position_key, tt_slot_magic, tt_slots); }
+
+// Starts loading both main-table slots of the position just reached, so that the probe of the
+// node below finds them in the cache instead of waiting on memory. Changes nothing else.
+inline void tt_prefetch() {
+    if (!tt_depth_table) return;
+    const uint32_t slot = tt_slot();
+    __builtin_prefetch(&tt_depth_table[slot]);
+    __builtin_prefetch(&tt_always_table[slot]);
+}
+// The same for the quiescence table, read first by a capture search's node.
+inline void qhash_prefetch() {
+    if (qhash_table) __builtin_prefetch(&qhash_table[tt_slot()]);
+}
 
 bool tt_alloc();   // false (after its message) when the memory is not there
 void tt_free();

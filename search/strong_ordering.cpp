@@ -68,18 +68,27 @@ int moving_piece(const Move& m) { return m.from ? board[m.from] : m.promoted; }
 
 bool quiet_move(const Move& m) { return m.captured == EMPTY && (m.from == 0 || m.promoted == 0); }
 
-int quiet_score(const Move& m, int piece) {
-    const int side = white_on_move ? 0 : 1;
-    int s = quiet_history[side][history_from(m)][m.target];
+HistoryRows::HistoryRows() : from_to(quiet_history[white_on_move ? 0 : 1]) {
+    if (cont_key_at[ply] >= 0) one_back = cont_history[0][cont_key_at[ply]];
+    if (ply > 1 && cont_key_at[ply - 1] >= 0) two_back = cont_history[1][cont_key_at[ply - 1]];
+}
+
+int HistoryRows::score(const Move& m, int piece) const {
+    int s = from_to[history_from(m)][m.target];
     const int key = cont_key(piece, m.target);
-    if (cont_key_at[ply] >= 0) s += cont_history[0][cont_key_at[ply]][key];
-    if (ply > 1 && cont_key_at[ply - 1] >= 0) s += cont_history[1][cont_key_at[ply - 1]][key];
+    if (one_back) s += one_back[key];
+    if (two_back) s += two_back[key];
     return s;
 }
+
+int quiet_score(const Move& m, int piece) { return HistoryRows().score(m, piece); }
 
 void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move) {
     const int mover = white_on_move ? 0 : 1;
     const Move counter = cont_key_at[ply] >= 0 ? counter_move[cont_key_at[ply]] : Move{};
+    const HistoryRows rows;
+    // Copies: the scores written below could otherwise alias the killers and force rereads.
+    const Move killer0 = strong_killer[ply][0], killer1 = strong_killer[ply][1];
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
         exchange[i] = 0;
@@ -94,15 +103,30 @@ void strong_order_moves(const Move* moves, int* scores, int* exchange, int count
                                : BAD_CAPTURE_SCORE + x / 4;
         } else if (m.from != 0 && m.promoted) {
             scores[i] = GOOD_CAPTURE_SCORE + piece_value(m.promoted);
-        } else if (same_move(m, strong_killer[ply][0])) {
+        } else if (same_move(m, killer0)) {
             scores[i] = KILLER_SCORE + 1;
-        } else if (same_move(m, strong_killer[ply][1])) {
+        } else if (same_move(m, killer1)) {
             scores[i] = KILLER_SCORE;
         } else if (same_move(m, counter)) {
             scores[i] = COUNTER_SCORE;
         } else {
-            scores[i] = quiet_score(m, moving_piece(m));
+            scores[i] = rows.score(m, moving_piece(m));
         }
+    }
+}
+
+// By score from the highest, equal scores by index: an insertion sort keeps their order.
+void MovePicks::sort_rest() {
+    left_ = 0;
+    for (int i = 0; i < count_; ++i) {
+        const int v = scores_[i];
+        if (v <= NO_SCORE) continue;
+        int k = left_++;
+        while (k > 0 && scores_[order_[k - 1]] < v) {
+            order_[k] = order_[k - 1];
+            --k;
+        }
+        order_[k] = static_cast<uint16_t>(i);
     }
 }
 

@@ -336,12 +336,14 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     int best_index = -1;
     int legal_moves = 0;
     const int late_limit = (S.late_move_base + depth * depth) / (improving ? 1 : 2);
-    for (int i; (i = pick_next(scores, count)) >= 0;) {
+    const HistoryRows rows;
+    MovePicks picks(scores, count);
+    for (int i; (i = picks.next()) >= 0;) {
         if (i == excluded) continue;
         const Move& m = moves[i];
         const int piece = moving_piece(m);
         const bool quiet = quiet_move(m);
-        const int history_value = quiet ? quiet_score(m, piece) : 0;
+        const int history_value = quiet ? rows.score(m, piece) : 0;
         const int gives_check = make_legal_move(moves, i, in_check);
         if (gives_check < 0) continue;
         ++legal_moves;
@@ -393,7 +395,10 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
             v = -strong_alpha_beta(-beta, -alpha, new_depth, pv_node ? 0 : !cut_node);
         } else {
             int r = 0;
-            if (depth >= 3 && (quiet || exchange[i] < 0) && legal_moves > 1 + pv_node) {
+            // Where every move is a compulsory capture, one that wins material stands out no more
+            // than a quiet move does elsewhere: the late ones are reduced alike.
+            const bool reducible = quiet || exchange[i] < 0 || (variant == LOSERS && losers_captures);
+            if (depth >= 3 && reducible && legal_moves > 1 + pv_node) {
                 r = reduction(depth, legal_moves);
                 if (!pv_node) ++r;
                 if (cut_node) ++r;

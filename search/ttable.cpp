@@ -11,8 +11,6 @@ namespace tavik {
 
 namespace {
 
-uint32_t slot_of(uint32_t key) { return key % tt_slots; }
-
 int side_bit() { return white_on_move ? 0 : 1; }   // 1 when Black is to move
 
 // The side bit makes up for the key, which carries no side-to-move term.
@@ -46,6 +44,7 @@ bool tt_alloc() {
         return false;
     }
     tt_slots = static_cast<uint32_t>(tt_size);
+    tt_slot_magic = key_slot_magic(tt_slots);
     std::printf("Allocated 2*%d hash entries, totalling %lu bytes.\n", tt_size,
                 static_cast<unsigned long>(40) * static_cast<unsigned long>(tt_size));
     std::printf("Allocated %d quiescenthash entries, totalling %lu bytes.\n", tt_size,
@@ -60,6 +59,7 @@ void tt_free() {
     tt_depth_table = tt_always_table = nullptr;
     qhash_table = nullptr;
     tt_slots = 0;
+    tt_slot_magic = 0;
 }
 
 void tt_clear() {
@@ -77,7 +77,7 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
     ++tt_probes;
     *try_null = 1;
     if (!tt_depth_table) return TT_MISS;
-    uint32_t slot = slot_of(position_key);
+    uint32_t slot = tt_slot();
     const TTEntry* e = &tt_depth_table[slot];
     if (!matches(*e)) {
         e = &tt_always_table[slot];
@@ -103,7 +103,7 @@ int tt_probe(int beta, int depth, int* score, int* move, int* threat, int* try_n
 // The position's entry in either table, whatever its depth; null when neither holds it.
 const TTEntry* stored_entry() {
     if (!tt_depth_table) return nullptr;
-    const uint32_t slot = slot_of(position_key);
+    const uint32_t slot = tt_slot();
     const TTEntry* e = &tt_depth_table[slot];
     if (!matches(*e)) e = &tt_always_table[slot];
     return matches(*e) ? e : nullptr;
@@ -133,7 +133,7 @@ bool tt_stored(int* depth, int* score) {
 void tt_store(int score, int alpha, int beta, int move, int threat, int depth) {
     ++tt_stores;
     if (!tt_depth_table) return;
-    uint32_t slot = slot_of(position_key);
+    uint32_t slot = tt_slot();
     const TTEntry& held = tt_depth_table[slot];
     TTEntry* e;
     if (held.depth < depth)
@@ -175,7 +175,7 @@ void tt_store(int score, int alpha, int beta, int move, int threat, int depth) {
 int qhash_probe(int* score, int* move) {
     ++tt_probes;
     if (!qhash_table) return TT_MISS;
-    const QHashEntry& e = qhash_table[slot_of(position_key)];
+    const QHashEntry& e = qhash_table[tt_slot()];
     if (e.key != position_key || e.hold_key != holding_key || e.side != side_bit()) return TT_MISS;
     ++tt_hits;
     *score = e.score;
@@ -186,7 +186,7 @@ int qhash_probe(int* score, int* move) {
 void qhash_store(int score, int alpha, int beta, int move) {
     ++tt_stores;
     if (!qhash_table) return;
-    QHashEntry& e = qhash_table[slot_of(position_key)];
+    QHashEntry& e = qhash_table[tt_slot()];
     e.bound = static_cast<uint8_t>(score <= alpha ? TT_UPPER : score >= beta ? TT_LOWER : TT_EXACT);
     e.key = position_key;
     e.hold_key = holding_key;
@@ -197,7 +197,7 @@ void qhash_store(int score, int alpha, int beta, int move) {
 
 void tt_store_learned(int score, uint32_t key, uint32_t hold_key, int black_to_move, int move, int depth) {
     if (!tt_always_table) return;
-    TTEntry& e = tt_always_table[slot_of(key)];
+    TTEntry& e = tt_always_table[key_slot(key, tt_slot_magic, tt_slots)];
     e.depth = stored_depth(depth);
     e.move = static_cast<uint16_t>(move);
     e.key = key;

@@ -49,6 +49,21 @@ TEST_F(ECacheTest, KeysOneTableSizeApartShareASlot) {
     EXPECT_EQ(score, 22);
 }
 
+TEST_F(ECacheTest, EveryKeyLandsInItsRemainderSlot) {
+    for (int entries : {7, 1000, 200000}) {
+        allocate(entries);
+        for (uint32_t key : {0u, 6u, 7u, 199999u, 200000u, 0x80000000u, 0xffffffffu}) {
+            store(key, 3, 41);
+            EXPECT_EQ(ECache[key % static_cast<uint32_t>(entries)].key, key) << key << " in " << entries;
+        }
+    }
+    // The spare slot of a freed cache takes every key.
+    ecache_free();
+    store(0xfffffff0u, 3, 42);
+    EXPECT_EQ(ecache_spare[0].key, 0xfffffff0u);
+    EXPECT_EQ(ecache_spare[0].score, 42);
+}
+
 TEST_F(ECacheTest, HoldingKeyMustMatchButDoesNotChooseTheSlot) {
     allocate(1000);
     int score = 0;

@@ -13,10 +13,14 @@ class StrongStandardEval : public EvalTest {
 protected:
     void TearDown() override { select_eval_style(0); }
 
+    // The terms as the evaluation adds them, from a walk over the piece list like its own.
     static int terms(int phase) {
         PawnFiles pf;
         build_pawn_files(pf);
-        return strong_standard_terms(phase, pf);
+        StrongWalk walk;
+        for (int i = 1; i < PIECE_LIST_SIZE; ++i)
+            if (piece_square[i]) walk.note(piece_square[i], board[piece_square[i]]);
+        return strong_standard_terms(phase, pf, walk);
     }
 };
 
@@ -101,6 +105,19 @@ TEST_F(StrongStandardEval, PassedPawnByRankAndKings) {
     const int blocked = terms(ENDGAME);
     setup(NORMAL, "8/8/8/1p6/8/1P6/8/K6k w - -", ENDGAME);
     EXPECT_EQ(terms(ENDGAME), blocked);
+}
+
+// The evaluation's own walk gathers what the terms read: the strong evaluation is the classic
+// one plus the terms, in every phase, whatever stands on the board.
+TEST_F(StrongStandardEval, StrongEvaluationAddsExactlyTheTerms) {
+    for (const char* placement : kPlacements)
+        for (int phase : {OPENING, MIDDLEGAME, ENDGAME}) {
+            setup(NORMAL, (std::string(placement) + " w - -").c_str(), phase);
+            const int classic = fresh_eval();
+            select_eval_style(1);
+            EXPECT_EQ(fresh_eval(), classic + terms(phase)) << placement << " phase " << phase;
+            select_eval_style(0);
+        }
 }
 
 // The terms join the evaluation under the strong style only.

@@ -1,4 +1,6 @@
 // Exchange evaluation of captures and the ordering scores of a move list.
+#include <vector>
+
 #include "tests/search/search_fixture.h"
 
 using namespace search_test;
@@ -178,6 +180,63 @@ TEST(Ordering, HistoryShiftStaysDefinedForDeepIterations) {
     Ordered o = generate_and_order(-1);
     EXPECT_EQ(o.score_of("d1d3"), 0);
     ply = 0;
+}
+
+// The strong style's picker hands out the same moves in the same order as repeated best-first
+// picks, over lists with ties, negative scores, moves already taken and lists shorter than the
+// scanned picks; each move it hands out is marked as taken.
+struct PickCase {
+    const char* name;
+    std::vector<int> scores;
+};
+
+const PickCase kPickCases[] = {
+    {"Empty", {}},
+    {"ShorterThanTheScans", {5, 9}},
+    {"Descending", {90, 80, 70, 60, 50, 40, 30}},
+    {"Ascending", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    {"AllEqual", {7, 7, 7, 7, 7, 7}},
+    {"TiesAfterTheScans", {1 << 30, 3, -5, 3, 1 << 27, 3, -5, 0, 1 << 28, 3, 0}},
+    {"TakenMovesAreSkipped", {4, NO_SCORE, 8, NO_SCORE, 8, 1, -500000, 2, NO_SCORE, 4}},
+    {"LosingCapturesLast", {-499990, 120, -500000, 40, -16000, 40, 900, -499990, 15000, -16000}},
+};
+
+class Picks : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(Picks, FollowTheBestFirstOrder) {
+    std::vector<int> expected_scores = GetParam().scores;
+    std::vector<int> picked_scores = GetParam().scores;
+    const int count = static_cast<int>(expected_scores.size());
+    std::vector<int> expected, picked;
+    for (int i; (i = pick_next(expected_scores.data(), count)) >= 0;) expected.push_back(i);
+    MovePicks picks(picked_scores.data(), count);
+    for (int i; (i = picks.next()) >= 0;) {
+        picked.push_back(i);
+        EXPECT_EQ(picked_scores[i], NO_SCORE);
+    }
+    EXPECT_EQ(picked, expected);
+    EXPECT_EQ(picks.next(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, Picks, ::testing::ValuesIn(kPickCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Picks, LongListsOfRandomScoresFollowTheBestFirstOrder) {
+    uint32_t seed = 12345;
+    for (int round = 0; round < 50; ++round) {
+        const int count = 1 + round * 5;
+        std::vector<int> a(count), b;
+        for (int& v : a) {
+            seed = seed * 1103515245 + 12345;
+            v = static_cast<int>(seed >> 16) % 64 - 32;   // many ties
+        }
+        b = a;
+        std::vector<int> expected, picked;
+        for (int i; (i = pick_next(a.data(), count)) >= 0;) expected.push_back(i);
+        MovePicks picks(b.data(), count);
+        for (int i; (i = picks.next()) >= 0;) picked.push_back(i);
+        ASSERT_EQ(picked, expected) << "list of " << count;
+    }
 }
 
 }  // namespace

@@ -62,6 +62,11 @@ const StrongCase kCases[] = {
     // (futility, reverse futility), it was missed.
     {"LosersQuietKingStepBeforeTheOffer", LOSERS, 0, "4k3/2R2p2/3p3r/8/1P6/6P1/4B3/1N2K1N1 b - - 0 18", 6,
      "e8d8", 999993},
+    // Every black move takes something, and only the queen's capture of the pawn on f4, the least
+    // of the victims, wins (the independent engine finds the same single win). Searched to full
+    // depth, the late captures of such nodes kept the win past depth 10.
+    {"LosersQueenTakesThePawnAndIsGivenAway", LOSERS, 0, "2b1k1n1/2pN2p1/1p3q2/8/5P2/8/R2B1PPR/4KB2 b - - 0 15",
+     9, "f6f4", 0},
 };
 
 class Strong : public ::testing::TestWithParam<StrongCase> {};

@@ -240,4 +240,35 @@ TEST(TableWithoutAllocation, ProbesMissAndStoresAreDropped) {
     fresh_tables();
 }
 
+// A key's slot comes from multiplications: it must be the remainder for every key and size,
+// the table sizes in use and the extremes of 32 bits alike.
+TEST(KeySlot, IsTheRemainderForEveryKeyAndSize) {
+    const uint32_t sizes[] = {1, 2, 3, 7, 1000, 200000, 300000, 1u << 20, 0x7fffffffu, 0x80000001u, 0xffffffffu};
+    const uint32_t keys[] = {0, 1, 2, 999, 1000, 1001, 299999, 300000, KEY_BASE, HOLD_KEY_BASE,
+                             0x7fffffffu, 0x80000000u, 0xfffffffeu, 0xffffffffu};
+    for (uint32_t d : sizes) {
+        const uint64_t magic = key_slot_magic(d);
+        for (uint32_t k : keys) EXPECT_EQ(key_slot(k, magic, d), k % d) << k << " % " << d;
+        uint32_t k = 17;
+        for (int n = 0; n < 2000; ++n) {
+            k = k * 1664525u + 1013904223u;
+            ASSERT_EQ(key_slot(k, magic, d), k % d) << k << " % " << d;
+        }
+    }
+}
+
+TEST_F(Table, StoresGoToTheKeysRemainderSlot) {
+    tt_size = 1000;
+    testing::internal::CaptureStdout();
+    tt_alloc();
+    testing::internal::GetCapturedStdout();
+    for (uint32_t key : {0u, 999u, 1000u, 123456789u, 0xffffffffu}) {
+        position_key = key;
+        tt_store(25, 0, 100, 3, 0, 5);
+        EXPECT_EQ(tt_depth_table[key % 1000].key, key);
+        EXPECT_EQ(tt_depth_table[key % 1000].score, 25);
+    }
+    fresh_tables();
+}
+
 }  // namespace

@@ -346,8 +346,13 @@ TEST(GuiOptions, EgtpathPointsTheEngineAtATablesFolder) {
     std::ofstream(tables / "2pieces.bin", std::ios::binary) << std::string(86016, char(126));
     Engine engine;
     handshake(engine);
+    // The folder in use, which holds no tables, named again is no success.
+    send_all(engine, {"egtpath tavik stb"});
+    std::string got = engine.sync(5);
+    EXPECT_NE(got.find("Error (no usable suicide tables in that folder): egtpath tavik stb\n"), std::string::npos)
+        << got;
     send_all(engine, {"variant suicide", "setboard 8/8/8/8/8/8/8/1N4n1 w - - 0 1", "lookup"});
-    std::string got = engine.sync(1);
+    got = engine.sync(1);
     EXPECT_NE(got.find("Value : -128\n"), std::string::npos) << got;
 
     send_all(engine, {"egtpath tavik " + tables.string(), "lookup"});

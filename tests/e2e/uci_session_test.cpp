@@ -201,7 +201,9 @@ TEST(UciSession, InfiniteSearchAnswersIsreadyAndStopsOnStop) {
     uci.engine.wait_for("info depth 3 ", kSearchWaitMs);
     std::string before = uci.sync();
     EXPECT_EQ(before.find("bestmove"), std::string::npos) << before;
-    uci.engine.wait_for("info depth 4 ", kSearchWaitMs);
+    // The search goes on after readyok: a later depth, whichever (a fast search may have
+    // printed depth 4 before readyok already).
+    uci.engine.wait_for("info depth ", kSearchWaitMs);
     EXPECT_EQ(uci.engine.output().find("bestmove"), std::string::npos);
     uci.engine.send("stop");
     std::string best = uci.bestmove();

@@ -98,11 +98,10 @@ int egtb_preload() {
 int egtb_use_folder(const char* folder) {
     if (std::strlen(folder) >= EGTB_FOLDER_SIZE) return 0;
     // A GUI names the folder again before every game: the tables in memory are already its.
-    const bool tables_in_memory = egtb_two_piece_loaded[EGTB_SUICIDE] || egtb_two_piece_loaded[EGTB_GIVEAWAY];
-    if (tables_in_memory && std::strcmp(folder, egtb_folder) == 0) return 1;
+    const int was_loaded[EGTB_RULES] = {egtb_two_piece_loaded[EGTB_SUICIDE], egtb_two_piece_loaded[EGTB_GIVEAWAY]};
+    if ((was_loaded[EGTB_SUICIDE] || was_loaded[EGTB_GIVEAWAY]) && std::strcmp(folder, egtb_folder) == 0) return 1;
     char old_folder[EGTB_FOLDER_SIZE];
     std::memcpy(old_folder, egtb_folder, EGTB_FOLDER_SIZE);
-    const int was_loaded[EGTB_RULES] = {egtb_two_piece_loaded[EGTB_SUICIDE], egtb_two_piece_loaded[EGTB_GIVEAWAY]};
     std::snprintf(egtb_folder, EGTB_FOLDER_SIZE, "%s", folder);
     // A refused file leaves the tables in memory as they were (egtb_preload reads aside).
     if (!egtb_preload()) {

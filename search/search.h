@@ -285,18 +285,18 @@ void strong_clear_tables();
 int cont_key(int piece, int square);
 int moving_piece(const Move& m);        // before the move is made
 bool quiet_move(const Move& m);         // no capture, no promotion
-void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move);
-int quiet_score(const Move& m, int piece);
 // The history rows a node's quiet moves are scored from, looked up once for all of them: the
 // side's from-to table and the continuation rows of the last two moves. They hold for the
 // whole node, as the nodes below it change only the entries, never which rows these are.
 struct HistoryRows {
     HistoryRows();
-    int score(const Move& m, int piece) const;   // quiet_score, read through the rows
+    int score(const Move& m, int piece) const;   // from-to history plus both continuations
     const int16_t (*from_to)[BOARD_SIZE];
     const int16_t* one_back = nullptr;   // null where no move leads here
     const int16_t* two_back = nullptr;
 };
+void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move,
+                        const HistoryRows& rows);
 void strong_reward(const Move& m, int piece, int depth, const Move* tried, const int* tried_pieces, int tried_count);
 // Hands out a node's moves best first, in the order pick_next gives (equal scores in list
 // order). The first few picks scan the list, as most cut nodes end there; a node that goes

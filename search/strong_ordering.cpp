@@ -81,12 +81,10 @@ int HistoryRows::score(const Move& m, int piece) const {
     return s;
 }
 
-int quiet_score(const Move& m, int piece) { return HistoryRows().score(m, piece); }
-
-void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move) {
+void strong_order_moves(const Move* moves, int* scores, int* exchange, int count, int table_move,
+                        const HistoryRows& rows) {
     const int mover = white_on_move ? 0 : 1;
     const Move counter = cont_key_at[ply] >= 0 ? counter_move[cont_key_at[ply]] : Move{};
-    const HistoryRows rows;
     // Copies: the scores written below could otherwise alias the killers and force rereads.
     const Move killer0 = strong_killer[ply][0], killer1 = strong_killer[ply][1];
     for (int i = 0; i < count; ++i) {

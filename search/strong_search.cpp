@@ -317,7 +317,8 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     }
     if (table_move >= count) table_move = -1;
 
-    strong_order_moves(moves, scores, exchange, count, table_move);
+    const HistoryRows rows;
+    strong_order_moves(moves, scores, exchange, count, table_move, rows);
 
     // The table's entry for the singular test: a lower bound from a search not much shallower.
     // Giveaway goes without the test: its forced lines are extended already, and the deep
@@ -336,7 +337,6 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
     int best_index = -1;
     int legal_moves = 0;
     const int late_limit = (S.late_move_base + depth * depth) / (improving ? 1 : 2);
-    const HistoryRows rows;
     MovePicks picks(scores, count);
     for (int i; (i = picks.next()) >= 0;) {
         if (i == excluded) continue;

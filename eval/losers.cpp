@@ -10,12 +10,16 @@ int eval_losers() {
     ecache_probe(&cached, &found);
     if (found) return for_side_to_move(cached);
 
-    PawnFiles pf;
-    build_pawn_files(pf);
-    const int* wc = pf.white_count;
-    const int* bc = pf.black_count;
-    const int* wl = pf.white_lowest;
-    const int* bh = pf.black_highest;
+    // One walk scores the pieces and files the pawns; the pawns, whose terms need every
+    // file's pawns, are scored after it from the squares it noted.
+    int wc[10], bc[10], wl[10], bh[10];   // as PawnFiles: count, lowest white, highest black
+    for (int x = 0; x < 10; ++x) {
+        wc[x] = bc[x] = 0;
+        wl[x] = 7;
+        bh[x] = 2;
+    }
+    int pawn_at[PIECE_LIST_SIZE];
+    int pawns = 0;
     int white_pieces = 0, black_pieces = 0;   // besides the king, pawns included
     int white_pawns = 0, black_pawns = 0;
     int white_passed = 0, black_passed = 0;
@@ -25,52 +29,17 @@ int eval_losers() {
         int sq = piece_square[i];
         if (!sq) continue;
         ++seen;
-        int f = file_of[sq], r = rank_of[sq];
         switch (board[sq]) {
             case WP: {
-                ++white_pieces;
-                ++white_pawns;
-                s += losers_table[sq] + 4 * (board[sq + 12] == EMPTY) + 8 * r - 16;
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-                if (backward) s -= 8;
-                if (isolated) s -= 12;
-                if (bc[f] == 0) {
-                    if (backward) s -= 5;
-                    if (isolated) s -= 8;
-                }
-                if (wc[f] > 1) s += 8 - 8 * wc[f];
-                if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
-                    s += 10 * r + 5;
-                    if (r == 7) s += 50;
-                    if (f == 1 || f == 8) s += 2 * r;
-                    if (!isolated) s += 24;
-                    ++white_passed;
-                }
-                if (wc[f - 1] == 0) s -= 5;
+                int f = file_of[sq], r = rank_of[sq];
+                if (wc[f]++ == 0 || r < wl[f]) wl[f] = r;
+                pawn_at[pawns++] = sq;
                 break;
             }
             case BP: {
-                ++black_pieces;
-                ++black_pawns;
-                s += -losers_table[sq] + 8 * r - 56 - 4 * (board[sq - 12] == EMPTY);
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-                if (backward) s += 8;
-                if (isolated) s += 12;
-                if (wc[f] == 0) {
-                    if (backward) s += 5;
-                    if (isolated) s += 8;
-                }
-                if (bc[f] > 1) s += 8 * bc[f] - 8;
-                if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
-                    s += 10 * r - 95;
-                    if (r == 2) s -= 50;
-                    if (f == 1 || f == 8) s += 2 * r - 18;
-                    if (!isolated) s -= 24;
-                    ++black_passed;
-                }
-                if (bc[f - 1] == 0) s += 5;
+                int f = file_of[sq], r = rank_of[sq];
+                if (bc[f]++ == 0 || r > bh[f]) bh[f] = r;
+                pawn_at[pawns++] = sq;
                 break;
             }
             case WN: ++white_pieces; s += 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
@@ -90,6 +59,54 @@ int eval_losers() {
             case WK: s += step_count(sq, KING_STEPS, 8); break;
             case BK: s -= step_count(sq, KING_STEPS, 8); break;
             default: break;
+        }
+    }
+
+    for (int k = 0; k < pawns; ++k) {
+        const int sq = pawn_at[k];
+        const int f = file_of[sq], r = rank_of[sq];
+        if (board[sq] == WP) {
+            ++white_pieces;
+            ++white_pawns;
+            s += losers_table[sq] + 4 * (board[sq + 12] == EMPTY) + 8 * r - 16;
+            bool backward = wl[f + 1] > r && wl[f - 1] > r;
+            bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+            if (backward) s -= 8;
+            if (isolated) s -= 12;
+            if (bc[f] == 0) {
+                if (backward) s -= 5;
+                if (isolated) s -= 8;
+            }
+            if (wc[f] > 1) s += 8 - 8 * wc[f];
+            if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
+                s += 10 * r + 5;
+                if (r == 7) s += 50;
+                if (f == 1 || f == 8) s += 2 * r;
+                if (!isolated) s += 24;
+                ++white_passed;
+            }
+            if (wc[f - 1] == 0) s -= 5;
+        } else {
+            ++black_pieces;
+            ++black_pawns;
+            s += -losers_table[sq] + 8 * r - 56 - 4 * (board[sq - 12] == EMPTY);
+            bool backward = bh[f + 1] < r && bh[f - 1] < r;
+            bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+            if (backward) s += 8;
+            if (isolated) s += 12;
+            if (wc[f] == 0) {
+                if (backward) s += 5;
+                if (isolated) s += 8;
+            }
+            if (bc[f] > 1) s += 8 * bc[f] - 8;
+            if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
+                s += 10 * r - 95;
+                if (r == 2) s -= 50;
+                if (f == 1 || f == 8) s += 2 * r - 18;
+                if (!isolated) s -= 24;
+                ++black_passed;
+            }
+            if (bc[f - 1] == 0) s += 5;
         }
     }
 

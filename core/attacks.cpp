@@ -118,6 +118,14 @@ inline int first_piece_from(int sq, int d, int* where) {
     return board[t];
 }
 
+// The piece first met from the king along d is an enemy slider that attacks along d.
+inline bool pins_along(int x, int d, int enemy_white) {
+    const int queen = enemy_white ? WQ : BQ;
+    const int slider = (d == 1 || d == -1 || d == 12 || d == -12) ? (enemy_white ? WR : BR)
+                                                                   : (enemy_white ? WB : BB);
+    return x == slider || x == queen;
+}
+
 }  // namespace
 
 int square_attacked(int sq, int by_white) {
@@ -163,12 +171,8 @@ int move_was_legal(Move* moves, int index, int was_in_check) {
     if (cannot_expose_king(from, to, king)) return 1;
     const int d = kLineStep[king][from];
     int t = king + d;
-    int x;
-    while ((x = board[t]) == EMPTY) t += d;
-    const int queen = enemy_white ? WQ : BQ;
-    const int slider = (d == 1 || d == -1 || d == 12 || d == -12) ? (enemy_white ? WR : BR)
-                                                                   : (enemy_white ? WB : BB);
-    return x != slider && x != queen;
+    while (board[t] == EMPTY) t += d;
+    return !pins_along(board[t], d, enemy_white);
 }
 
 int move_gives_check(Move* moves, int index) {
@@ -244,6 +248,53 @@ int is_draw_by_repetition() {
     return 0;
 }
 
+namespace {
+
+// What move_was_legal would answer once the move is made, read off the board before it: 1 or 0,
+// or -1 where the move must be made (in check, castling, en passant). Not in check, no slider
+// looks through the king's square, so a king move is judged by its target alone; another piece
+// can only uncover its king along the line through both, on which its target does not lie.
+inline int legal_before_make(const Move& m, int king, int in_check) {
+    if (in_check || m.castled || m.ep) return -1;
+    const int from = m.from;
+    if (from == 0) return 1;
+    const int enemy_white = !white_on_move;
+    if (from == king) return !square_attacked(m.target, enemy_white);
+    if (cannot_expose_king(from, m.target, king)) return 1;
+    const int d = kLineStep[king][from];
+    int t = king + d;
+    while (board[t] == EMPTY || t == from) t += d;
+    return !pins_along(board[t], d, enemy_white);
+}
+
+// The same answer, making the move only where it must.
+inline int legal_move_at(Move* moves, int i, int king, int in_check) {
+    const int known = legal_before_make(moves[i], king, in_check);
+    if (known >= 0) return known;
+    make_move(moves, i);
+    const int legal = move_was_legal(moves, i, in_check);
+    unmake_move(moves, i);
+    return legal;
+}
+
+}  // namespace
+
+int count_legal_moves(Move* moves, int count, int in_check) {
+    if (variant == SUICIDE) return count;
+    const int king = white_on_move ? white_king_square : black_king_square;
+    int legal = 0;
+    for (int i = 0; i < count; ++i) legal += legal_move_at(moves, i, king, in_check);
+    return legal;
+}
+
+int first_legal_move(Move* moves, int count, int in_check) {
+    if (variant == SUICIDE) return count > 0 ? 0 : -1;
+    const int king = white_on_move ? white_king_square : black_king_square;
+    for (int i = 0; i < count; ++i)
+        if (legal_move_at(moves, i, king, in_check)) return i;
+    return -1;
+}
+
 void perft(int depth) {
     if (depth == 0) {
         ++perft_count;
@@ -253,28 +304,9 @@ void perft(int depth) {
     generate_moves(moves);
     const int count = gen_count;
     const int was_in_check = side_in_check();
-    // The last ply only counts. A move that move_was_legal would accept without looking at
-    // the board (every move in suicide; outside it a drop or a quiet line-keeping move when
-    // not in check) is counted without being made; the count is the same.
+    // The last ply only counts, and its moves need not all be made.
     if (depth == 1) {
-        if (variant == SUICIDE) {
-            perft_count += count;
-            return;
-        }
-        const int king = white_on_move ? white_king_square : black_king_square;
-        long legal = 0;
-        for (int i = 0; i < count; ++i) {
-            const Move& m = moves[i];
-            if (!was_in_check && !m.castled && !m.ep && m.from != king &&
-                (m.from == 0 || cannot_expose_king(m.from, m.target, king))) {
-                ++legal;
-                continue;
-            }
-            make_move(moves, i);
-            legal += move_was_legal(moves, i, was_in_check);
-            unmake_move(moves, i);
-        }
-        perft_count += legal;
+        perft_count += count_legal_moves(moves, count, was_in_check);
         return;
     }
     for (int i = 0; i < count; ++i) {

@@ -198,6 +198,10 @@ int side_in_check();
 // full attack test of the king (the notation and the user-move parser do).
 int move_was_legal(Move* moves, int index, int was_in_check);
 int move_gives_check(Move* moves, int index);
+// The legal moves among the first `count` of a list generated for the side to move, and the
+// index of the first of them (-1 when none is); only the moves that need it are made.
+int count_legal_moves(Move* moves, int count, int in_check);
+int first_legal_move(Move* moves, int count, int in_check);
 int is_draw_by_repetition();
 void perft(int depth);   // adds the legal paths of length depth to perft_count
 

@@ -56,13 +56,7 @@ int count_leaf_moves() {
         captures_only = pass == 0;
         generate_moves(list);
         captures_only = 0;
-        const int count = gen_count;
-        int legal = 0;
-        for (int i = 0; i < count; ++i) {
-            make_move(list, i);
-            legal += move_was_legal(list, i, in_check);
-            unmake_move(list, i);
-        }
+        const int legal = count_legal_moves(list, gen_count, in_check);
         if (legal > 0 || pass == 1) return legal;
     }
     return 0;
@@ -74,13 +68,7 @@ bool has_legal_move(int in_check) {
         captures_only = pass == 0;
         generate_moves(list);
         captures_only = 0;
-        const int count = gen_count;
-        for (int i = 0; i < count; ++i) {
-            make_move(list, i);
-            const int legal = move_was_legal(list, i, in_check);
-            unmake_move(list, i);
-            if (legal) return true;
-        }
+        if (first_legal_move(list, gen_count, in_check) >= 0) return true;
     }
     return false;
 }

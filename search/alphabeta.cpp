@@ -76,15 +76,10 @@ int generate_losers_moves(Move* moves, int in_check, int* captures) {
     captures_only = 1;
     generate_moves(moves);
     captures_only = 0;
-    int count = gen_count;
-    for (int i = 0; i < count; ++i) {
-        make_move(moves, i);
-        int legal = move_was_legal(moves, i, in_check);
-        unmake_move(moves, i);
-        if (legal) {
-            *captures = 1;
-            return count;
-        }
+    const int count = gen_count;
+    if (first_legal_move(moves, count, in_check) >= 0) {
+        *captures = 1;
+        return count;
     }
     *captures = 0;
     generate_moves(moves);

@@ -124,6 +124,58 @@ TEST(Legality, SuicideHasNoCheck) {
     EXPECT_EQ(gives_check("a1a8"), 0);
 }
 
+// The counter decides most moves from the board as it stands: over positions full of pins,
+// king moves along the lines of sliders, en passant, castling and checks it must agree, move
+// by move, with making each move and asking move_was_legal.
+TEST(Legality, CountingWithoutMakingAgreesWithMakingEveryMove) {
+    struct Case { const char* variant; const char* fen; bool captures_only; };
+    const Case cases[] = {
+        {"normal", nullptr, false},
+        {"normal", "4r2k/8/8/8/8/8/4N3/4K3 w - - 0 1", false},
+        {"normal", "7k/8/8/b7/8/8/3Q4/4K3 w - - 0 1", false},
+        {"normal", "7k/8/8/8/8/8/r2PK3/8 w - - 0 1", false},
+        {"normal", "7k/8/8/8/8/8/4K2r/8 w - - 0 1", false},          // the king along the rook's rank
+        {"normal", "7k/8/8/8/7b/8/5P2/4K3 w - - 0 1", false},        // the king beside a blocked bishop
+        {"normal", "4k2b/8/8/3Pp3/8/8/1K6/8 w - e6 0 1", false},     // en passant uncovers the king
+        {"normal", "4k3/8/8/K2Pp2r/8/8/8/8 w - e6 0 1", false},
+        {"normal", "r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", false},
+        {"normal", "r3k2r/8/8/8/2b5/8/8/R3K2R w KQkq - 0 1", false},  // castling through attack
+        {"normal", "3r3k/8/8/8/7b/8/4N3/4K3 w - - 0 1", false},      // in check
+        {"normal", "r1bqkbnr/pppp1ppp/2n5/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR b KQkq - 3 3", false},
+        {"normal", "rnbqk2r/pppp1ppp/5n2/4p3/1b2P3/2NP4/PPP2PPP/R1BQKBNR w KQkq - 1 4", false},
+        {"losers", nullptr, false},
+        {"losers", "r1bqkbnr/pppp1ppp/8/4p3/3nP3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 0 4", true},
+        {"losers", "4k3/4r3/8/8/8/4N3/3p4/4K3 w - - 0 1", true},     // the only capture is pinned
+        {"losers", "4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", true},         // the king takes out of check
+        {"suicide", "4r3/8/8/8/8/8/4N3/4K3 w - - 0 1", false},
+    };
+    for (const auto& c : cases) {
+        setup(c.variant, c.fen);
+        const int in_check = side_in_check();
+        captures_only = c.captures_only;
+        Move moves[MOVE_LIST_SIZE];
+        generate_moves(moves);
+        captures_only = 0;
+        const int count = gen_count;
+        ASSERT_GT(count, 0) << c.fen;
+        int made = 0, first = -1;
+        for (int i = 0; i < count; ++i) {
+            make_move(moves, i);
+            const int legal = move_was_legal(moves, i, in_check);
+            unmake_move(moves, i);
+            made += legal;
+            if (legal && first < 0) first = i;
+            // One move at a time, so that a wrong answer names its move.
+            EXPECT_EQ(count_legal_moves(moves + i, 1, in_check), legal) << c.fen << " " << coord(moves[i]);
+        }
+        EXPECT_EQ(count_legal_moves(moves, count, in_check), made) << c.fen;
+        EXPECT_EQ(first_legal_move(moves, count, in_check), first) << c.fen;
+    }
+    setup("normal", "7k/8/8/8/8/8/4N3/4K3 w - - 0 1");
+    Move none[MOVE_LIST_SIZE];
+    EXPECT_EQ(first_legal_move(none, 0, 0), -1);
+}
+
 TEST(Check, DirectDiscoveredAndSpecialMoves) {
     struct Case { const char* variant; const char* fen; const char* holding; const char* move; int check; };
     const Case cases[] = {

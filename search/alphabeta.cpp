@@ -72,7 +72,7 @@ int search_below_root(int alpha, int beta, int depth) {
 
 }  // namespace
 
-int generate_losers_moves(Move* moves, int in_check, int* captures) {
+int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_list) {
     captures_only = 1;
     generate_moves(moves);
     captures_only = 0;
@@ -82,6 +82,12 @@ int generate_losers_moves(Move* moves, int in_check, int* captures) {
         return count;
     }
     *captures = 0;
+    // A king step to an empty square is always written, unless a king capture ends the list.
+    if (!quiet_list && !king_capture_found) {
+        const int king = white_on_move ? white_king_square : black_king_square;
+        for (int d : KING_STEPS)
+            if (board[king + d] == EMPTY) return 1;
+    }
     generate_moves(moves);
     return gen_count;
 }

@@ -175,7 +175,8 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
     int forced = 0;
     const int in_check = side_in_check();
     if (variant == LOSERS) {
-        count = generate_losers_moves(moves, in_check, &forced);
+        // Without a capture the side stands: its quiet moves need not be listed.
+        count = generate_losers_moves(moves, in_check, &forced, false);
     } else {
         generate_moves(moves);
         count = gen_count;

@@ -126,6 +126,36 @@ TEST(RootSearch, LosersSearchesOnlyTheCompulsoryCapture) {
     EXPECT_EQ(root_move_total, 1);
 }
 
+// The leaf asks for losers' moves without the quiet list: it must learn the same things (a
+// capture is compulsory, the captures themselves, whether any move exists) as from the list.
+TEST(LosersMoves, UnlistedQuietMovesTellWhatTheListWould) {
+    struct Case { const char* fen; int captures; };
+    const Case cases[] = {
+        {"4k3/8/4p3/3p4/8/8/8/3QK3 w - - 0 1", 1},     // a capture is compulsory
+        {"4k3/4r3/8/8/8/4N3/2p5/4K3 w - - 0 1", 0},    // the only capture is pinned
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", 0},          // quiet moves only
+        {"4k3/8/8/8/8/1pp5/pp6/Kn5r w - - 0 1", 0},     // in check, every capture defended
+        {"4k3/8/8/8/8/8/PPP5/KN6 w - - 0 1", 0},        // walled in, yet the pawns move
+        {"4k3/8/8/8/8/8/3q4/4K3 w - - 0 1", 1},         // in check, the king takes
+    };
+    for (const auto& c : cases) {
+        setup(LOSERS, c.fen);
+        const int in_check = side_in_check();
+        Move listed[MOVE_LIST_SIZE], unlisted[MOVE_LIST_SIZE];
+        int listed_captures = -1, unlisted_captures = -1;
+        const int full = generate_losers_moves(listed, in_check, &listed_captures);
+        const int counted = generate_losers_moves(unlisted, in_check, &unlisted_captures, false);
+        EXPECT_EQ(listed_captures, c.captures) << c.fen;
+        EXPECT_EQ(unlisted_captures, c.captures) << c.fen;
+        EXPECT_GT(full, 0) << c.fen;
+        EXPECT_EQ(counted > 0, full > 0) << c.fen;
+        if (c.captures) {
+            ASSERT_EQ(counted, full) << c.fen;
+            for (int i = 0; i < full; ++i) EXPECT_EQ(coord(unlisted[i]), coord(listed[i])) << c.fen;
+        }
+    }
+}
+
 struct NoMoveCase {
     const char* name;
     int variant;

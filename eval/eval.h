@@ -217,6 +217,33 @@ inline void build_pawn_files(PawnFiles& pf) {
     }
 }
 
+// The backward and isolated terms the suicide and losers evaluations share: White's pawn on
+// file f, rank r, costs White; Black's costs Black. *isolated is set for the terms that follow.
+inline int white_pawn_weakness(const int* wc, const int* wl, const int* bc, int f, int r, bool* isolated) {
+    const bool backward = wl[f + 1] > r && wl[f - 1] > r;
+    *isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
+    int s = 0;
+    if (backward) s -= 8;
+    if (*isolated) s -= 12;
+    if (bc[f] == 0) {
+        if (backward) s -= 5;
+        if (*isolated) s -= 8;
+    }
+    return s;
+}
+inline int black_pawn_weakness(const int* bc, const int* bh, const int* wc, int f, int r, bool* isolated) {
+    const bool backward = bh[f + 1] < r && bh[f - 1] < r;
+    *isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
+    int s = 0;
+    if (backward) s += 8;
+    if (*isolated) s += 12;
+    if (wc[f] == 0) {
+        if (backward) s += 5;
+        if (*isolated) s += 8;
+    }
+    return s;
+}
+
 // A d- or e-pawn that has not moved while a piece stands in front of it: -weight for White,
 // +weight for Black. Standard chess and crazyhouse weigh it by phase and variant.
 inline int blocked_centre(int weight) {

@@ -69,14 +69,8 @@ int eval_losers() {
             ++white_pieces;
             ++white_pawns;
             s += losers_table[sq] + 4 * (board[sq + 12] == EMPTY) + 8 * r - 16;
-            bool backward = wl[f + 1] > r && wl[f - 1] > r;
-            bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-            if (backward) s -= 8;
-            if (isolated) s -= 12;
-            if (bc[f] == 0) {
-                if (backward) s -= 5;
-                if (isolated) s -= 8;
-            }
+            bool isolated;
+            s += white_pawn_weakness(wc, wl, bc, f, r, &isolated);
             if (wc[f] > 1) s += 8 - 8 * wc[f];
             if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                 s += 10 * r + 5;
@@ -90,14 +84,8 @@ int eval_losers() {
             ++black_pieces;
             ++black_pawns;
             s += -losers_table[sq] + 8 * r - 56 - 4 * (board[sq - 12] == EMPTY);
-            bool backward = bh[f + 1] < r && bh[f - 1] < r;
-            bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-            if (backward) s += 8;
-            if (isolated) s += 12;
-            if (wc[f] == 0) {
-                if (backward) s += 5;
-                if (isolated) s += 8;
-            }
+            bool isolated;
+            s += black_pawn_weakness(bc, bh, wc, f, r, &isolated);
             if (bc[f] > 1) s += 8 * bc[f] - 8;
             if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                 s += 10 * r - 95;

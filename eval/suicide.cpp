@@ -69,14 +69,8 @@ int eval_suicide() {
                 s += suicide_table[sq];
                 if (board[sq + 12] == EMPTY) s += 8;
                 s += white_pawn_front(sq, r);
-                bool backward = wl[f + 1] > r && wl[f - 1] > r;
-                bool isolated = backward && wc[f + 1] == 0 && wc[f - 1] == 0;
-                if (backward) s -= 8;
-                if (isolated) s -= 12;
-                if (bc[f] == 0) {
-                    if (backward) s -= 5;
-                    if (isolated) s -= 8;
-                }
+                bool isolated;
+                s += white_pawn_weakness(wc, wl, bc, f, r, &isolated);
                 if (wc[f] > 1) s += 15 - 15 * wc[f];
                 if (bc[f] == 0 && r >= bh[f - 1] && r >= bh[f + 1]) {
                     s += 3 * r + 24;
@@ -90,14 +84,8 @@ int eval_suicide() {
                 s -= suicide_table[sq];
                 if (board[sq - 12] == EMPTY) s -= 8;
                 s += black_pawn_front(sq, r);
-                bool backward = bh[f + 1] < r && bh[f - 1] < r;
-                bool isolated = backward && bc[f + 1] == 0 && bc[f - 1] == 0;
-                if (backward) s += 8;
-                if (isolated) s += 12;
-                if (wc[f] == 0) {
-                    if (backward) s += 5;
-                    if (isolated) s += 8;
-                }
+                bool isolated;
+                s += black_pawn_weakness(bc, bh, wc, f, r, &isolated);
                 if (bc[f] > 1) s += 15 * bc[f] - 15;
                 if (wc[f] == 0 && r <= wl[f - 1] && r <= wl[f + 1]) {
                     s += 3 * r - 51;

@@ -125,16 +125,12 @@ bool raises_to_beta(int v, int beta, int* best, int* alpha, const Move& m) {
 int check_evasion_value(int alpha, int beta, int checks_left) {
     pv_length[ply] = ply;
     if (ply >= search_depth_limit()) return evaluate();
-    Move moves[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int count = gen_count;
     // The check came from a drop next to the king or a knight's: only a king move or the
-    // capture of the dropped piece can answer it, so no other move is made to be tested.
-    const int king = white_on_move ? white_king_square : black_king_square;
-    const int checker = path_moves[ply].target;
+    // capture of the dropped piece can answer it.
+    Move moves[MOVE_LIST_SIZE];
+    const int count = generate_contact_check_replies(moves, path_moves[ply].target);
     int best = NO_SCORE;
     for (int i = 0; i < count; ++i) {
-        if (moves[i].from != king && moves[i].target != checker) continue;
         if (make_legal_move(moves, i, 1) < 0) continue;
         ++nodes;
         ++qnodes;

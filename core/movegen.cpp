@@ -205,6 +205,64 @@ void generate_side(Writer& w) {
 
 }  // namespace
 
+namespace {
+
+template <int SIDE>
+int contact_check_replies(Move* out, int checker) {
+    constexpr int kLastRank = SIDE == 0 ? 7 : 2;
+    constexpr int kPromotions[4] = {WQ + SIDE, WR + SIDE, WB + SIDE, WN + SIDE};
+    const int taken = board[checker];
+    int count = 0;
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int from = piece_square[i];
+        if (from == 0) continue;
+        ++seen;
+        const int code = board[from];
+        if ((code & 1) == SIDE) continue;   // the other side's piece
+        bool takes = false;
+        switch (code - SIDE) {
+            case WK:
+                // Castling is left out: a king in check may not castle.
+                for (int d : KING_STEPS) {
+                    const int x = board[from + d];
+                    if (kTargetKind[SIDE][x] != BLOCKED) out[count++] = Move{from, from + d, x, 0, 0, 0};
+                }
+                continue;
+            case WP:
+                takes = checker == from + (SIDE == 0 ? 13 : -13) || checker == from + (SIDE == 0 ? 11 : -11);
+                if (takes && rank_of[from] == kLastRank) {
+                    for (int promoted : kPromotions) out[count++] = Move{from, checker, taken, promoted, 0, 0};
+                    continue;
+                }
+                break;
+            case WN:
+                for (int d : KNIGHT_JUMPS) takes |= from + d == checker;
+                break;
+            case WR:
+            case WB:
+            case WQ: {
+                const int* lines = code - SIDE == WR ? ROOK_LINES : code - SIDE == WB ? BISHOP_LINES : KING_STEPS;
+                const int line_count = code - SIDE == WQ ? 8 : 4;
+                for (int k = 0; k < line_count && !takes; ++k) {
+                    int to = from + lines[k];
+                    while (board[to] == EMPTY) to += lines[k];
+                    takes = to == checker;
+                }
+                break;
+            }
+            default: break;
+        }
+        if (takes) out[count++] = Move{from, checker, taken, 0, 0, 0};
+    }
+    return count;
+}
+
+}  // namespace
+
+int generate_contact_check_replies(Move* moves, int checker) {
+    return white_on_move ? contact_check_replies<0>(moves, checker) : contact_check_replies<1>(moves, checker);
+}
+
 void generate_moves(Move* moves) {
     move_list_out = moves;
     Writer w{moves, 0, 0, variant == SUICIDE, 0, 0};

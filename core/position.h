@@ -182,6 +182,10 @@ inline int king_capture_found = 0;   // outside suicide: the side to move could 
 inline int capture_found = 0;        // suicide: a capture was written
 inline int gen_from = 0;
 void generate_moves(Move* moves);
+// Crazyhouse: the side to move, checked only by the piece on `checker` next to its king or a
+// knight's jump away (a drop's check, which nothing can block), can only move its king or take
+// the checker. Writes those moves of generate_moves' list in its order and returns their number.
+int generate_contact_check_replies(Move* moves, int checker);
 
 // ---- Make and unmake. Each make is paired with the unmake of the same Move; ply stays
 // below MAX_PLY. Crazyhouse and bughouse captures read hand_piece_value (eval/eval.h).

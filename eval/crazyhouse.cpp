@@ -124,6 +124,37 @@ int king_patterns(int wk, int bk, int shift_w, int shift_b) {
     return s;
 }
 
+constexpr int WHITE_ATTACKS = 1, BLACK_ATTACKS = 2;
+
+// Which sides' pieces (not kings) attack sq, in one walk of its lines: the drop danger asks
+// both for every square next to a king.
+int piece_attacks_on(int sq) {
+    int by = 0;
+    // A white pawn attacks from below (-11, -13), a black one from above.
+    for (int d : BISHOP_LINES) {
+        int t = sq + d;
+        int x = board[t];
+        if (x == WP && d < 0) by |= WHITE_ATTACKS;
+        else if (x == BP && d > 0) by |= BLACK_ATTACKS;
+        while (x == EMPTY) x = board[t += d];
+        if (x == WB || x == WQ) by |= WHITE_ATTACKS;
+        else if (x == BB || x == BQ) by |= BLACK_ATTACKS;
+    }
+    for (int d : KNIGHT_JUMPS) {
+        const int x = board[sq + d];
+        if (x == WN) by |= WHITE_ATTACKS;
+        else if (x == BN) by |= BLACK_ATTACKS;
+    }
+    for (int d : ROOK_LINES) {
+        int t = sq + d;
+        int x = board[t];
+        while (x == EMPTY) x = board[t += d];
+        if (x == WR || x == WQ) by |= WHITE_ATTACKS;
+        else if (x == BR || x == BQ) by |= BLACK_ATTACKS;
+    }
+    return by;
+}
+
 // Danger to the king on `king` of the side `white` from the other side's hand: squares next to
 // it that the attacker's pieces reach, or that no defending piece covers, are where drops land.
 int drop_danger(int king, int white) {
@@ -136,8 +167,9 @@ int drop_danger(int king, int white) {
     for (int step : KING_STEPS) {
         const int sq = king + step;
         if (board[sq] == FRAME) continue;
-        const bool covered = square_attacked_by_pieces(sq, white);
-        const bool reached = square_attacked_by_pieces(sq, !white);
+        const int by = piece_attacks_on(sq);
+        const bool covered = by & (white ? WHITE_ATTACKS : BLACK_ATTACKS);
+        const bool reached = by & (white ? BLACK_ATTACKS : WHITE_ATTACKS);
         if (reached) units += covered ? 1 : 3;
         else if (!covered && board[sq] == EMPTY) units += 1;
     }

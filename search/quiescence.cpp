@@ -32,18 +32,25 @@ int quiescence(int alpha, int beta, int qdepth) {
     const int bound = qhash_probe(&table_score, &best);
     if (table_bound_settles(bound, table_score, &alpha, &beta)) return table_score;
 
-    const int stand_pat = evaluate();
+    // The strong style in crazyhouse and bughouse: a side in check, most often after a capture
+    // with check, may not stand on its static value; every legal reply is searched.
+    const bool evading = search_style == STYLE_STRONG && (variant == CRAZYHOUSE || variant == BUGHOUSE) &&
+                         side_in_check();
+    const int stand_pat = evading ? NO_SCORE : evaluate();
     if (stand_pat >= beta) {
         store_unless_aborted(stand_pat, alpha_at_entry, beta, NO_MOVE_INDEX);
         return stand_pat;
     }
     if (stand_pat > alpha) alpha = stand_pat;
-    const int delta = alpha - stand_pat - 150;
+    const int delta = evading ? 0 : alpha - stand_pat - 150;
 
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE];
     int exchange[MOVE_LIST_SIZE];
+    const int saved_captures_only = captures_only;
+    if (evading) captures_only = 0;
     generate_moves(moves);
+    captures_only = saved_captures_only;
     const int count = gen_count;
     // The side to move can take a king: the move that led here was illegal.
     if (king_capture_found) return KING_TAKEN;
@@ -52,8 +59,12 @@ int quiescence(int alpha, int beta, int qdepth) {
     bool searched = false;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         // Promotion pushes carry no exchange value; they are always searched.
-        if (!moves[i].promoted && !(exchange[i] >= delta && exchange[i] >= 0)) continue;
+        if (!evading && !moves[i].promoted && !(exchange[i] >= delta && exchange[i] >= 0)) continue;
         make_move(moves, i);
+        if (evading && !move_was_legal(moves, i, 1)) {
+            unmake_move(moves, i);
+            continue;
+        }
         qhash_prefetch();
         ecache_prefetch();
         const int child = quiescence(-beta, -alpha, qdepth - 1);
@@ -73,7 +84,7 @@ int quiescence(int alpha, int beta, int qdepth) {
             copy_pv_up(moves[i]);
         }
     }
-    if (!searched) return stand_pat;
+    if (!searched) return evading ? ply - WIN_SCORE : stand_pat;
     store_unless_aborted(alpha, alpha_at_entry, beta, best);
     return alpha;
 }

@@ -79,17 +79,32 @@ int node_static_value() {
     return evaluate();
 }
 
-// A drop that may give check from a square next to the king, or a knight's: the checks
-// that no piece can block. Only a cheap filter; the move itself decides after it is made.
-bool may_check_at_contact(const Move& m, int king) {
-    if (m.from) return false;
-    const int diff = king - m.target;
-    for (int d : KING_STEPS)
-        if (diff == d) return true;
-    if (m.promoted != WN && m.promoted != BN) return false;
-    for (int d : KNIGHT_JUMPS)
-        if (diff == d) return true;
-    return false;
+// The drops that may give check to `king` from a square next to it, or a knight's: the checks
+// that no piece can block. Only a cheap filter; the move itself decides after it is made. They
+// come in the generator's order (by square, then pawn, knight, bishop, rook, queen), without
+// every other move written and skipped.
+constexpr int CONTACT_OFFSETS[16] = {-25, -23, -14, -13, -12, -11, -10, -1, 1, 10, 11, 12, 13, 14, 23, 25};
+
+int contact_drops(Move* moves, int king) {
+    // The generator writes no drop when the piece list is full.
+    if (piece_count >= PIECE_LIST_SIZE - 1) return 0;
+    const int side = white_on_move ? 0 : 1;
+    const int* h = holdings[side];
+    int count = 0;
+    for (int d : CONTACT_OFFSETS) {
+        const int sq = king + d;
+        if (board[sq] != EMPTY) continue;
+        bool next_to = false;
+        for (int step : KING_STEPS) next_to |= d == step;
+        if (!next_to) {
+            if (h[WN + side] > 0) moves[count++] = Move{0, sq, EMPTY, WN + side, 0, 0};
+            continue;
+        }
+        const bool pawn_rank = rank_of[sq] != 1 && rank_of[sq] != 8;
+        for (int code : {WP + side, WN + side, WB + side, WR + side, WQ + side})
+            if (h[code] > 0 && (pawn_rank || code != WP + side)) moves[count++] = Move{0, sq, EMPTY, code, 0, 0};
+    }
+    return count;
 }
 
 int drop_leaf_value(int alpha, int beta, int checks_left);
@@ -110,9 +125,10 @@ bool raises_to_beta(int v, int beta, int* best, int* alpha, const Move& m) {
 int check_evasion_value(int alpha, int beta, int checks_left) {
     pv_length[ply] = ply;
     if (ply >= search_depth_limit()) return evaluate();
+    // The check came from a drop next to the king or a knight's: only a king move or the
+    // capture of the dropped piece can answer it.
     Move moves[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int count = gen_count;
+    const int count = generate_contact_check_replies(moves, path_moves[ply].target);
     int best = NO_SCORE;
     for (int i = 0; i < count; ++i) {
         if (make_legal_move(moves, i, 1) < 0) continue;
@@ -136,14 +152,12 @@ int drop_leaf_value(int alpha, int beta, int checks_left) {
     if (stand >= beta || checks_left <= 0 || ply + 2 >= search_depth_limit()) return stand;
     if (stand > alpha) alpha = stand;
     pv_length[ply] = ply;
-    Move moves[MOVE_LIST_SIZE];
-    generate_moves(moves);
-    const int count = gen_count;
+    Move moves[48];
     const int king = white_on_move ? black_king_square : white_king_square;
+    const int count = contact_drops(moves, king);
     int best = stand;
     for (int i = 0; i < count; ++i) {
         const Move& m = moves[i];
-        if (!may_check_at_contact(m, king)) continue;
         const int gives_check = make_legal_move(moves, i, 0);
         if (gives_check <= 0) {
             if (gives_check == 0) unmake_move(moves, i);

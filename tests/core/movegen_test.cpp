@@ -255,4 +255,48 @@ TEST(MoveGeneration, LeavesThePositionAlone) {
     EXPECT_EQ(Snapshot::take().difference(before), "");
 }
 
+// Replies to a check from next to the king or a knight's square: the king's moves and the
+// captures of the checker, each as the full list has it and in its order.
+struct ContactCheckCase {
+    const char* name;
+    const char* fen;
+    const char* holdings;
+    const char* checker;
+    size_t replies;   // legal or not: the king may step into check here, the list does not care
+};
+const ContactCheckCase kContactCheckCases[] = {
+    // The queen on g2 stands guarded; only the king can reply, by taking it or stepping to h1.
+    {"QueenNextToTheKing", "6k1/1b6/8/8/8/8/5PqP/5RK1 w - - 0 1", "holding [NP] [Q]", "g2", 2},
+    // The knight on d3 falls to the pawn, the queen and the bishop, or the king steps away.
+    {"KnightTakenThreeWays", "4k3/8/8/8/8/3n4/2P5/3QKB2 w - - 0 1", "holding [R] [n]", "d3", 3 + 3},
+    // Black's two pawns both take the knight on f6.
+    {"BlackPawnsTakeTheKnight", "4k3/4p1p1/5N2/8/8/8/8/4K3 b - - 0 1", "holding [] [qp]", "f6", 2 + 4},
+    // Taking the rook on c8 promotes: four moves for the pawn.
+    {"CaptureThatPromotes", "1Kr4k/1P6/8/8/8/8/8/8 w - - 0 1", "holding [P] []", "c8", 4 + 4},
+};
+
+TEST(MoveGeneration, ContactCheckRepliesAreTheFullListsKingMovesAndCaptures) {
+    for (const auto& c : kContactCheckCases) {
+        setup("crazyhouse", c.fen);
+        parse_holdings(c.holdings);
+        const int checker = square_from_text(c.checker[0], c.checker[1]);
+        const int king = white_on_move ? white_king_square : black_king_square;
+        Move all[MOVE_LIST_SIZE];
+        generate_moves(all);
+        std::vector<std::string> expected;
+        for (int i = 0; i < gen_count; ++i)
+            if ((all[i].from == king && !all[i].castled) || all[i].target == checker)
+                expected.push_back(coord(all[i]) + "/" + std::to_string(all[i].captured) + "/" +
+                                   std::to_string(all[i].promoted) + "/" + std::to_string(all[i].ep));
+        Move replies[MOVE_LIST_SIZE];
+        const int count = generate_contact_check_replies(replies, checker);
+        std::vector<std::string> got;
+        for (int i = 0; i < count; ++i)
+            got.push_back(coord(replies[i]) + "/" + std::to_string(replies[i].captured) + "/" +
+                          std::to_string(replies[i].promoted) + "/" + std::to_string(replies[i].ep));
+        EXPECT_EQ(got, expected) << c.name;
+        EXPECT_EQ(got.size(), c.replies) << c.name;
+    }
+}
+
 }  // namespace

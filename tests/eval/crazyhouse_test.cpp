@@ -139,6 +139,10 @@ const DangerCase kDangerCases[] = {
     {"PawnInHand", "7k/8/8/8/8/8/8/K7[p] w - -", -3 * (1 + 1) * 8},
     // Ra3 covers a2 and b3; the rook on b8 reaches b1 and b2.
     {"RookReachesCoverHelps", "1r5k/8/8/8/8/R7/8/K7[n] w - -", -(3 + 3 + 2) * (3 + 1) * 8},
+    // The pawn on b3 reaches a2 only: a black pawn takes downwards.
+    {"PawnReachesDownwards", "7k/8/8/8/8/1p6/8/K7[p] w - -", -(3 + 1 + 1) * (1 + 1) * 8},
+    // The queen on h2 reaches a2 and b2 along the rank; the bishop on d4 covers b2.
+    {"QueenReachesBishopCovers", "7k/8/8/8/3B4/8/7q/K7[b] w - -", -(3 + 1 + 1) * (2 + 1) * 8},
     {"CappedAtAThousand", "7k/8/8/8/8/8/8/K7[qqrrn] w - -", -1000},
     // A white hand against the black king in the same corner: the sign turns.
     {"AgainstBlack", "k7/8/8/8/8/8/8/7K[N] w - -", (3 + 4) * (3 + 1) * 8},

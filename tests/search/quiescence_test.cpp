@@ -77,4 +77,43 @@ TEST(Quiescence, ResultIsStoredAgainstTheWindowItWasAskedFor) {
     EXPECT_EQ(score, bound);
 }
 
+// Checked at the leaf after a capture with check: the strong style in crazyhouse and bughouse
+// searches every reply and finds the mate; elsewhere the side in check stands pat.
+struct CheckedLeafCase {
+    const char* name;
+    int variant;
+    int style;
+    bool mated;
+};
+const CheckedLeafCase kCheckedLeafCases[] = {
+    {"CrazyhouseStrong", CRAZYHOUSE, STYLE_STRONG, true},
+    {"BughouseStrong", BUGHOUSE, STYLE_STRONG, true},
+    {"CrazyhouseClassic", CRAZYHOUSE, STYLE_CLASSIC, false},
+    {"NormalStrong", NORMAL, STYLE_STRONG, false},
+};
+
+TEST(Quiescence, CheckedSideStandsPatOnlyOutsideTheStrongDropVariants) {
+    for (const auto& c : kCheckedLeafCases) {
+        // The queen on g7, guarded by the pawn on f6, mates the king on h8.
+        setup(c.variant, "7k/6Q1/5P2/8/8/8/8/K7 b - - 0 1");
+        search_style = c.style;
+        const int e = evaluate();
+        const int v = quiesce(NO_SCORE, WIN_SCORE);
+        search_style = STYLE_CLASSIC;
+        if (c.mated) EXPECT_EQ(v, 2 - WIN_SCORE) << c.name;
+        else EXPECT_EQ(v, e) << c.name;
+    }
+}
+
+TEST(Quiescence, CheckedSideInTheStrongDropVariantsTakesItsBestReply) {
+    // Only the king can take the unguarded queen; a quiet step would leave it on the board.
+    setup(CRAZYHOUSE, "7k/6Q1/8/8/8/8/8/K7 b - - 0 1");
+    search_style = STYLE_STRONG;
+    const int e = evaluate();
+    const int v = quiesce(NO_SCORE, WIN_SCORE);
+    search_style = STYLE_CLASSIC;
+    EXPECT_GT(v, e + 400);
+    EXPECT_GT(qnodes, 0);
+}
+
 }  // namespace

@@ -255,10 +255,13 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
         if (over) return over;
     }
 
-    const int static_value = in_check ? NO_SCORE : node_static_value();
+    // Suicide prunes nothing on the static value and its captures swing it every ply: the
+    // evaluation, a fifth of the search's time, is not worth what it says of improving there.
+    const bool skip_static = variant == SUICIDE && giveaway_mode == 0;
+    const int static_value = in_check || skip_static ? NO_SCORE : node_static_value();
     static_eval_at[ply] = static_value;
-    const bool improving = !in_check && ply > 2 && static_eval_at[ply - 2] != NO_SCORE &&
-                           static_value > static_eval_at[ply - 2];
+    const bool improving = skip_static || (!in_check && ply > 2 && static_eval_at[ply - 2] != NO_SCORE &&
+                                           static_value > static_eval_at[ply - 2]);
     const bool forced_captures = variant == SUICIDE || (variant == LOSERS && losers_captures);
 
     bool mate_threat = false;

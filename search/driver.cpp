@@ -401,7 +401,10 @@ Move find_best_move() {
 
         // The opening books answer on the first start only, before any table is touched.
         Move refuted_book{};
-        if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering) {
+        // The strong style searches suicide from the first move: its proof stage proves wins
+        // in lines where the book's choice loses.
+        const bool book_allowed = !(search_style == STYLE_STRONG && variant == SUICIDE && giveaway_mode == 0);
+        if (restarts == 0 && opening_plies < 40 && !analyze_mode && !pondering && book_allowed) {
             Move book = opening_book_move();
             if (book.target != 0 && root_move_allowed(book)) {
                 if (!book_move_loses(book, move_start)) {

@@ -180,9 +180,11 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
     if (variant != SUICIDE && variant != LOSERS) return static_leaf_value(alpha, beta);
     if (nodes % 8192 == 0 && check_time_and_input()) return 0;
     pv_length[ply] = ply;
-    const int stand = static_leaf_value(alpha, beta);
+    // Suicide evaluates only where the side may stand: under a forced capture the value is unused.
+    const bool stand_first = variant == LOSERS || giveaway_mode;
+    const int stand = stand_first ? static_leaf_value(alpha, beta) : 0;
     if (variant == LOSERS && losers_game_over(stand)) return stand;
-    if (ply >= search_depth_limit() || forced_plies <= 0) return stand;
+    if (ply >= search_depth_limit() || forced_plies <= 0) return stand_first ? stand : static_leaf_value(alpha, beta);
     // Only a forced capture goes on: the side cannot stand on its static value.
     Move moves[MOVE_LIST_SIZE];
     int count = 0;
@@ -197,7 +199,7 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
         forced = capture_found;
     }
     if (count == 0) return no_move_score();
-    if (!forced) return stand;
+    if (!forced) return stand_first ? stand : static_leaf_value(alpha, beta);
     int best = NO_SCORE;
     int legal = 0;
     for (int i = 0; i < count; ++i) {
@@ -268,10 +270,13 @@ int strong_alpha_beta(int alpha, int beta, int depth, int cut_node) {
         if (over) return over;
     }
 
-    const int static_value = in_check ? NO_SCORE : node_static_value();
+    // Suicide prunes nothing on the static value and its captures swing it every ply: the
+    // evaluation, a fifth of the search's time, is not worth what it says of improving there.
+    const bool skip_static = variant == SUICIDE && giveaway_mode == 0;
+    const int static_value = in_check || skip_static ? NO_SCORE : node_static_value();
     static_eval_at[ply] = static_value;
-    const bool improving = !in_check && ply > 2 && static_eval_at[ply - 2] != NO_SCORE &&
-                           static_value > static_eval_at[ply - 2];
+    const bool improving = skip_static || (!in_check && ply > 2 && static_eval_at[ply - 2] != NO_SCORE &&
+                                           static_value > static_eval_at[ply - 2]);
     const bool forced_captures = variant == SUICIDE || (variant == LOSERS && losers_captures);
 
     bool mate_threat = false;

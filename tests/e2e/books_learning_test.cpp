@@ -95,31 +95,41 @@ TEST(Books, NewResetAndVariantReloadTheBook) {
     fs::remove_all(dir);
 }
 
-// In suicide 1. e3 b6 2. Ba6 Bxa6 loses by force for Black, Nxa6 does not. The classic style
-// plays the book as it stands; the strong style asks the proof search first and leaves the
-// losing book move for a searched one.
+// In suicide and giveaway 1. e3 b6 2. Ba6 Bxa6 loses by force for Black, Nxa6 does not. The
+// classic style plays the book as it stands; the strong style asks the proof search first in
+// giveaway and leaves the losing book move for a searched one; in suicide it searches from the
+// first move and never consults the book.
 TEST(Books, TheStrongStyleLeavesABookMoveTheProofSearchRefutes) {
     struct Case {
         const char* style;
+        const char* variant;
         const char* move;
         bool book;
+        bool refuted;
     };
-    for (const Case& c : {Case{"classic", "move c8a6\n", true}, Case{"strong", "move b8a6\n", false}}) {
+    const Case cases[] = {
+        {"classic", "suicide", "move c8a6\n", true, false},
+        {"classic", "giveaway", "move c8a6\n", true, false},
+        {"strong", "giveaway", "move b8a6\n", false, true},
+        {"strong", "suicide", "move b8a6\n", false, false},
+    };
+    for (const Case& c : cases) {
         fs::path dir = e2e::make_temp_dir();
         std::ofstream(dir / "suicide.opn") << "e2e3 b7b6 f1a6 c8a6\n";
         e2e::Engine engine(dir);
         engine.send("xboard");
         engine.send("protover 2");
         engine.send(std::string("option Style=") + c.style);
-        engine.send("variant suicide");
+        engine.send(std::string("variant ") + c.variant);
         engine.send("level 0 1 0");
         engine.send("force");
         for (const char* m : {"e2e3", "b7b6", "f1a6"}) engine.send(m);
         engine.send("go");
         std::string got = engine.wait_for(std::string("\n") + c.move);
-        EXPECT_NE(got.find(c.move), std::string::npos) << c.style << ":\n" << got;
-        EXPECT_EQ(got.find("(Book Move)") != std::string::npos, c.book) << c.style << ":\n" << got;
-        EXPECT_EQ(got.find("book move refuted") != std::string::npos, !c.book) << c.style << ":\n" << got;
+        const std::string name = std::string(c.style) + " " + c.variant;
+        EXPECT_NE(got.find(c.move), std::string::npos) << name << ":\n" << got;
+        EXPECT_EQ(got.find("(Book Move)") != std::string::npos, c.book) << name << ":\n" << got;
+        EXPECT_EQ(got.find("book move refuted") != std::string::npos, c.refuted) << name << ":\n" << got;
         engine.send("quit");
         EXPECT_EQ(engine.wait_exit(), 0);
         fs::remove_all(dir);

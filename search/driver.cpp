@@ -221,7 +221,7 @@ void clear_killer_counts() {
     std::memset(killer3_count, 0, sizeof(killer3_count));
 }
 
-void clear_line_tables() {
+void clear_line_tables(bool keep_history) {
     std::memset(pv, 0, sizeof(pv));
     std::memset(history, 0, sizeof(history));
     std::memset(killer1, 0, sizeof(killer1));
@@ -229,7 +229,10 @@ void clear_line_tables() {
     std::memset(killer3, 0, sizeof(killer3));
     clear_killer_counts();
     std::memset(root_nodes, 0, sizeof(root_nodes));
-    if (search_style == STYLE_STRONG) strong_clear_tables();
+    if (search_style == STYLE_STRONG) {
+        if (keep_history) strong_age_tables();
+        else strong_clear_tables();
+    }
     // A style set directly, as benchmarks and tests do, reaches the evaluation here.
     select_eval_style(search_style == STYLE_STRONG);
 }
@@ -459,7 +462,7 @@ Move find_best_move() {
         if (pn_chosen) {
             best = pn_move;
         } else {
-            clear_line_tables();
+            clear_line_tables(variant == NORMAL);
             millis_at_start = process_millis();
             root_score = 0;
             iteration_depth = 1;

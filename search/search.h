@@ -108,9 +108,11 @@ void start_move_clock();
 // What every search, timed or at a fixed depth, sets up before its first iteration. The
 // counters start again at every (re)start; history, killers, the principal variation and the
 // root node counts carry over from one iteration to the next, but not from one search to the
-// next, and only the killer counts are cleared between iterations.
+// next, and only the killer counts are cleared between iterations. A game move under the
+// strong style in normal chess keeps its quiet histories at half strength instead
+// (keep_history): the last move's search has mostly seen this one's positions.
 void reset_search_counters();
-void clear_line_tables();
+void clear_line_tables(bool keep_history = false);
 void clear_killer_counts();
 // Counts the legal root moves into legal_root_moves and returns the last of them. In losers
 // only the captures count when there is a legal one, since captures are compulsory.
@@ -284,6 +286,7 @@ inline int static_eval_at[MAX_PLY];     // NO_SCORE at a node in check
 inline int excluded_index[MAX_PLY];     // singular test: the move left out, -1 for none
 inline int strong_verifying = 0;        // a null-move verification runs: no null move below
 void strong_clear_tables();
+void strong_age_tables();   // the histories halved, the rest cleared as strong_clear_tables does
 int cont_key(int piece, int square);
 int moving_piece(const Move& m);        // before the move is made
 bool quiet_move(const Move& m);         // no capture, no promotion

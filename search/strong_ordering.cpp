@@ -42,6 +42,14 @@ void nudge_all(const Move& m, int piece, int bonus) {
     if (ply > 1 && cont_key_at[ply - 1] >= 0) nudge(cont_history[1][cont_key_at[ply - 1]][key], bonus);
 }
 
+// Killers and the line state belong to plies of one search: the next one starts them afresh.
+void forget_lines() {
+    std::memset(strong_killer, 0, sizeof(strong_killer));
+    for (int& k : cont_key_at) k = -1;
+    for (int& k : excluded_index) k = -1;
+    strong_verifying = 0;
+}
+
 }  // namespace
 
 const char* style_name(int style) { return STYLE_NAMES[style == STYLE_STRONG ? STYLE_STRONG : STYLE_CLASSIC]; }
@@ -56,11 +64,19 @@ void strong_clear_tables() {
     std::memset(quiet_history, 0, sizeof(quiet_history));
     std::memset(cont_history, 0, sizeof(cont_history));
     std::memset(counter_move, 0, sizeof(counter_move));
-    std::memset(strong_killer, 0, sizeof(strong_killer));
-    for (int& k : cont_key_at) k = -1;
-    for (int& k : excluded_index) k = -1;
-    strong_verifying = 0;
+    forget_lines();
 }
+
+void strong_age_tables() {
+    for (auto& side : quiet_history)
+        for (auto& row : side)
+            for (int16_t& e : row) e = static_cast<int16_t>(e / 2);
+    for (auto& back : cont_history)
+        for (auto& row : back)
+            for (int16_t& e : row) e = static_cast<int16_t>(e / 2);
+    forget_lines();
+}
+
 
 int cont_key(int piece, int square) { return piece * 64 + square64(square); }
 

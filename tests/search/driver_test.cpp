@@ -329,3 +329,55 @@ TEST(NodeLimit, StopsTheSearchNearTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A game move under the strong style in normal chess starts from the last move's histories at
+// half strength; elsewhere, and under the classic style, it starts them empty. The entries set
+// here (a king's move from a1 to a1, a pair no search touches) show what became of the old ones.
+struct KeptHistoryCase {
+    const char* name;
+    int variant;
+    int style;
+    int quiet_after, cont_after;
+};
+
+const KeptHistoryCase kKeptHistories[] = {
+    {"StrongNormal", NORMAL, STYLE_STRONG, 600, -300},
+    {"StrongCrazyhouse", CRAZYHOUSE, STYLE_STRONG, 0, 0},
+    {"ClassicNormal", NORMAL, STYLE_CLASSIC, 1200, -600},   // the classic search never reads them
+};
+
+class KeptHistory : public ::testing::TestWithParam<KeptHistoryCase> {};
+
+TEST_P(KeptHistory, CarriesOverHalvedOnlyForTheStrongStyleInNormalChess) {
+    const KeptHistoryCase& c = GetParam();
+    search_test::setup(c.variant, "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    search_style = c.style;
+    strong_clear_tables();
+    const int key = cont_key(WK, A1);
+    quiet_history[1][A1][A1] = 1200;
+    cont_history[0][key][key] = -600;
+    strong_killer[4][0] = search_test::find_move("f3e5");
+    max_depth = 2;
+    fixed_time = 100000;
+    opening_plies = 50;   // no book
+    testing::internal::CaptureStdout();
+    const Move m = find_best_move();
+    testing::internal::GetCapturedStdout();
+    max_depth = 40;
+    fixed_time = 0;
+    opening_plies = 0;
+    search_style = STYLE_CLASSIC;
+    EXPECT_FALSE(is_null_move(m));
+    EXPECT_EQ(quiet_history[1][A1][A1], c.quiet_after);
+    EXPECT_EQ(cont_history[0][key][key], c.cont_after);
+    if (c.style == STYLE_STRONG) EXPECT_EQ(strong_killer[4][0].target, 0);   // killers belong to one search
+    variant = NORMAL;
+    set_material_table(NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, KeptHistory, ::testing::ValuesIn(kKeptHistories),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -24,20 +24,27 @@ long millis_between(const ClockReading& now, const ClockReading& start) {
     return (now.seconds - start.seconds) * 1000 + (now.milliseconds - start.milliseconds);
 }
 
+namespace {
+
+// The bound itself is a mate too: the table and the proof search store a won or lost
+// position whose distance they do not keep as exactly MATE_BOUND, the longest mate shown.
+bool mate_scale(int score) { return score >= MATE_BOUND || score <= -MATE_BOUND; }
+
+}  // namespace
+
 int protocol_score(int score) {
-    if (!xboard_mode) return score;
+    if (!xboard_mode || !mate_scale(score)) return score;
     // The game ends at ply p (the root is ply 1) after p - 1 half-moves, p / 2 of them the
     // mover's: a mate in chess (p even), a win with the winner to move in suicide (p odd).
-    if (score > MATE_BOUND) return XBOARD_MATE + (WIN_SCORE - score) / 2;
-    if (score < -MATE_BOUND) return -XBOARD_MATE - (WIN_SCORE + score) / 2;
-    return score;
+    if (score > 0) return XBOARD_MATE + (WIN_SCORE - score) / 2;
+    return -XBOARD_MATE - (WIN_SCORE + score) / 2;
 }
 
 namespace {
 
 // Mate scores count plies from the root; the info form counts moves, negative when mated.
 void print_info_score(FILE* out, int score) {
-    if (score > MATE_BOUND || score < -MATE_BOUND) {
+    if (mate_scale(score)) {
         int plies = WIN_SCORE - (score > 0 ? score : -score) - 1;
         int moves = (plies + 1) / 2;
         std::fprintf(out, "score mate %d", score > 0 ? moves : -moves);

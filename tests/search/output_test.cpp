@@ -251,3 +251,38 @@ TEST_F(ThinkingLines, LongVariationTextIsCutAtAWholeMove) {
 }
 
 }  // namespace
+
+// Scores as a GUI reads them: mates on the 100000 scale in moves, the bound the table and
+// the proof search store for a win of unknown length at the far end of that scale.
+struct ShownScore {
+    int score;
+    long xboard;        // the thinking line's score field under xboard
+    const char* info;   // the UCI info form
+};
+
+TEST_F(ThinkingLines, ScoresAreShownOnTheGuisScale) {
+    const ShownScore cases[] = {
+        {35, 35, "score cp 35"},
+        {-MATE_BOUND + 1, -MATE_BOUND + 1, "score cp -999499"},
+        {WIN_SCORE - 2, XBOARD_MATE + 1, "score mate 1"},
+        {-(WIN_SCORE - 3), -(XBOARD_MATE + 1), "score mate -1"},
+        {MATE_BOUND, XBOARD_MATE + 250, "score mate 250"},
+        {-MATE_BOUND, -(XBOARD_MATE + 250), "score mate -250"},
+    };
+    const int saved_xboard = xboard_mode;
+    for (const ShownScore& c : cases) {
+        xboard_mode = 1;
+        EXPECT_EQ(protocol_score(c.score), c.xboard) << c.score;
+        static int shown;
+        shown = c.score;
+        const std::string line = printed([] { print_pv_line(shown); });
+        EXPECT_EQ(std::stol(line.substr(2, 8)), c.xboard) << line;
+        xboard_mode = 0;
+        EXPECT_EQ(protocol_score(c.score), c.score);
+        thinking_as_info = 1;
+        const std::string info = printed([] { print_pv_line(shown); });
+        thinking_as_info = 0;
+        EXPECT_NE(info.find(std::string(" ") + c.info + " "), std::string::npos) << info;
+    }
+    xboard_mode = saved_xboard;
+}

@@ -320,8 +320,9 @@ int allot_time() {
             else if (behind > 0.05 * opp)
                 divisor = 25;
         }
+        // Giveaway's strong games end with much of the clock unspent: its moves take a larger share.
         if (variant == SUICIDE)
-            divisor -= 10;
+            divisor -= search_style == STYLE_STRONG && giveaway_mode ? 13 : 10;
         else if (variant == LOSERS)
             divisor -= 5;
         else if (both_clocks) {

@@ -79,6 +79,49 @@ TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Giveaway under the strong style spends a seventh of its clock per move where suicide, and
+// giveaway under the classic style, spend a tenth.
+struct StyleClockCase {
+    const char* name;
+    int style;
+    int giveaway;
+    long minutes, increment, left, opp;
+    int budget;
+};
+const StyleClockCase kStyleClocks[] = {
+    {"ClassicGiveaway", STYLE_CLASSIC, 1, 5, 0, 30000, 30000, 3000},
+    {"StrongSuicide", STYLE_STRONG, 0, 5, 0, 30000, 30000, 3000},
+    {"StrongGiveaway", STYLE_STRONG, 1, 5, 0, 30000, 30000, 4285},
+    {"StrongGiveawayFarBehind", STYLE_STRONG, 1, 5, 0, 20000, 30000, 740},
+    {"ClassicGiveawayFarBehind", STYLE_CLASSIC, 1, 5, 0, 20000, 30000, 666},
+    {"StrongGiveawayWithIncrement", STYLE_STRONG, 1, 10, 5, 60000, 60000, 9071},
+};
+
+class StyleAllotTime : public ::testing::TestWithParam<StyleClockCase> {};
+
+TEST_P(StyleAllotTime, GivesTheVariantsShareOfTheClock) {
+    const StyleClockCase& c = GetParam();
+    search_style = c.style;
+    variant = SUICIDE;
+    giveaway_mode = c.giveaway;
+    xboard_mode = 2;
+    moves_per_tc = 0;
+    base_minutes = c.minutes;
+    base_seconds = 0;
+    increment = c.increment;
+    time_left = c.left;
+    opp_time = c.opp;
+    time_bank = 0;
+    EXPECT_EQ(allot_time(), c.budget);
+    search_style = STYLE_CLASSIC;
+    variant = NORMAL;
+    giveaway_mode = 0;
+    xboard_mode = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, StyleAllotTime, ::testing::ValuesIn(kStyleClocks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The time kept for the proof check of the chosen move: a quarter of the budget, a third only
 // in giveaway under the strong style.
 struct ReserveCase {

@@ -77,7 +77,6 @@ void strong_age_tables() {
     forget_lines();
 }
 
-
 int cont_key(int piece, int square) { return piece * 64 + square64(square); }
 
 int moving_piece(const Move& m) { return m.from ? board[m.from] : m.promoted; }

@@ -415,7 +415,9 @@ TEST_P(KeptHistory, CarriesOverHalvedOnlyForTheStrongStyleInNormalChess) {
     EXPECT_FALSE(is_null_move(m));
     EXPECT_EQ(quiet_history[1][A1][A1], c.quiet_after);
     EXPECT_EQ(cont_history[0][key][key], c.cont_after);
-    if (c.style == STYLE_STRONG) EXPECT_EQ(strong_killer[4][0].target, 0);   // killers belong to one search
+    if (c.style == STYLE_STRONG) {
+        EXPECT_EQ(strong_killer[4][0].target, 0);   // killers belong to one search
+    }
     variant = NORMAL;
     set_material_table(NORMAL);
 }

@@ -196,24 +196,32 @@ struct NoWalk {
 // The strong style's terms of standard chess in `phase`, White's point of view.
 int strong_standard_terms(int phase, const PawnFiles& pf, const StrongWalk& walk);
 
-inline void build_pawn_files(PawnFiles& pf) {
+inline void clear_pawn_files(PawnFiles& pf) {
     for (int x = 0; x < 10; ++x) {
         pf.white_count[x] = pf.black_count[x] = 0;
         pf.white_lowest[x] = 7;
         pf.black_highest[x] = 2;
     }
+}
+
+// Files the piece `code` on sq when it is a pawn; any other piece leaves the files as they are.
+inline void file_pawn(PawnFiles& pf, int sq, int code) {
+    if (code == WP) {
+        int f = file_of[sq], r = rank_of[sq];
+        if (pf.white_count[f]++ == 0 || r < pf.white_lowest[f]) pf.white_lowest[f] = r;
+    } else if (code == BP) {
+        int f = file_of[sq], r = rank_of[sq];
+        if (pf.black_count[f]++ == 0 || r > pf.black_highest[f]) pf.black_highest[f] = r;
+    }
+}
+
+inline void build_pawn_files(PawnFiles& pf) {
+    clear_pawn_files(pf);
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         int sq = piece_square[i];
         if (!sq) continue;
         ++seen;
-        int code = board[sq];
-        if (code == WP) {
-            int f = file_of[sq], r = rank_of[sq];
-            if (pf.white_count[f]++ == 0 || r < pf.white_lowest[f]) pf.white_lowest[f] = r;
-        } else if (code == BP) {
-            int f = file_of[sq], r = rank_of[sq];
-            if (pf.black_count[f]++ == 0 || r > pf.black_highest[f]) pf.black_highest[f] = r;
-        }
+        file_pawn(pf, sq, board[sq]);
     }
 }
 

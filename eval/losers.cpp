@@ -12,12 +12,12 @@ int eval_losers() {
 
     // One walk scores the pieces and files the pawns; the pawns, whose terms need every
     // file's pawns, are scored after it from the squares it noted.
-    int wc[10], bc[10], wl[10], bh[10];   // as PawnFiles: count, lowest white, highest black
-    for (int x = 0; x < 10; ++x) {
-        wc[x] = bc[x] = 0;
-        wl[x] = 7;
-        bh[x] = 2;
-    }
+    PawnFiles pf;
+    clear_pawn_files(pf);
+    const int* wc = pf.white_count;
+    const int* bc = pf.black_count;
+    const int* wl = pf.white_lowest;
+    const int* bh = pf.black_highest;
     int pawn_at[PIECE_LIST_SIZE];
     int pawns = 0;
     int white_pieces = 0, black_pieces = 0;   // besides the king, pawns included
@@ -30,18 +30,11 @@ int eval_losers() {
         if (!sq) continue;
         ++seen;
         switch (board[sq]) {
-            case WP: {
-                int f = file_of[sq], r = rank_of[sq];
-                if (wc[f]++ == 0 || r < wl[f]) wl[f] = r;
+            case WP:
+            case BP:
+                file_pawn(pf, sq, board[sq]);
                 pawn_at[pawns++] = sq;
                 break;
-            }
-            case BP: {
-                int f = file_of[sq], r = rank_of[sq];
-                if (bc[f]++ == 0 || r > bh[f]) bh[f] = r;
-                pawn_at[pawns++] = sq;
-                break;
-            }
             case WN: ++white_pieces; s += 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
             case BN: ++black_pieces; s -= 2 * losers_table[sq] + 4 * step_count(sq, KNIGHT_JUMPS, 8); break;
             case WB: ++white_pieces; s += losers_table[sq] + 4 * diagonal_mobility(sq); break;

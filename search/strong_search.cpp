@@ -183,8 +183,9 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
     // Suicide evaluates only where the side may stand: under a forced capture the value is unused.
     const bool stand_first = variant == LOSERS || giveaway_mode;
     const int stand = stand_first ? static_leaf_value(alpha, beta) : 0;
+    const auto standing = [&] { return stand_first ? stand : static_leaf_value(alpha, beta); };
     if (variant == LOSERS && losers_game_over(stand)) return stand;
-    if (ply >= search_depth_limit() || forced_plies <= 0) return stand_first ? stand : static_leaf_value(alpha, beta);
+    if (ply >= search_depth_limit() || forced_plies <= 0) return standing();
     // Only a forced capture goes on: the side cannot stand on its static value.
     Move moves[MOVE_LIST_SIZE];
     int count = 0;
@@ -199,7 +200,7 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
         forced = capture_found;
     }
     if (count == 0) return no_move_score();
-    if (!forced) return stand_first ? stand : static_leaf_value(alpha, beta);
+    if (!forced) return standing();
     int best = NO_SCORE;
     int legal = 0;
     for (int i = 0; i < count; ++i) {

@@ -23,6 +23,8 @@ struct ClockCase {
     int bank;
     int budget;
     int bank_after;
+    int style = STYLE_CLASSIC;
+    int giveaway = 0;
 };
 
 // Budgets worked out by hand from the clock readings.
@@ -53,13 +55,23 @@ const ClockCase kClocks[] = {
     {"BughouseOpponentLowHalvesAgain", BUGHOUSE, 2, 0, 5, 0, 0, 30000, 1000, 0, 375, 0},
     {"BughouseOpponentAheadHalvesAgain", BUGHOUSE, 2, 0, 5, 0, 0, 28000, 30000, 0, 140, 0},
     {"AbsurdClockDoesNotOverflow", NORMAL, 2, 0, 5, 0, 0, 900000000000L, 30000, 0, 2147483647, 0},
+    // Giveaway under the strong style spends a seventh of its clock per move where suicide, and
+    // giveaway under the classic style, spend a tenth.
+    {"ClassicGiveaway", SUICIDE, 2, 0, 5, 0, 0, 30000, 30000, 0, 3000, 0, STYLE_CLASSIC, 1},
+    {"StrongSuicide", SUICIDE, 2, 0, 5, 0, 0, 30000, 30000, 0, 3000, 0, STYLE_STRONG, 0},
+    {"StrongGiveaway", SUICIDE, 2, 0, 5, 0, 0, 30000, 30000, 0, 4285, 0, STYLE_STRONG, 1},
+    {"StrongGiveawayFarBehind", SUICIDE, 2, 0, 5, 0, 0, 20000, 30000, 0, 740, 0, STYLE_STRONG, 1},
+    {"ClassicGiveawayFarBehind", SUICIDE, 2, 0, 5, 0, 0, 20000, 30000, 0, 666, 0, STYLE_CLASSIC, 1},
+    {"StrongGiveawayWithIncrement", SUICIDE, 2, 0, 10, 0, 5, 60000, 60000, 0, 9071, 0, STYLE_STRONG, 1},
 };
 
 class AllotTime : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     const ClockCase& c = GetParam();
+    search_style = c.style;
     variant = c.variant;
+    giveaway_mode = c.giveaway;
     xboard_mode = c.xboard < 0 ? 0 : c.xboard;
     gui_clocks = c.xboard < 0;
     moves_per_tc = c.moves;
@@ -71,55 +83,14 @@ TEST_P(AllotTime, GivesTheBudgetOfTheClock) {
     time_bank = c.bank;
     EXPECT_EQ(allot_time(), c.budget);
     EXPECT_EQ(time_bank, c.bank_after);
+    search_style = STYLE_CLASSIC;
     variant = NORMAL;
+    giveaway_mode = 0;
     xboard_mode = 0;
     gui_clocks = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Clocks, AllotTime, ::testing::ValuesIn(kClocks),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Giveaway under the strong style spends a seventh of its clock per move where suicide, and
-// giveaway under the classic style, spend a tenth.
-struct StyleClockCase {
-    const char* name;
-    int style;
-    int giveaway;
-    long minutes, increment, left, opp;
-    int budget;
-};
-const StyleClockCase kStyleClocks[] = {
-    {"ClassicGiveaway", STYLE_CLASSIC, 1, 5, 0, 30000, 30000, 3000},
-    {"StrongSuicide", STYLE_STRONG, 0, 5, 0, 30000, 30000, 3000},
-    {"StrongGiveaway", STYLE_STRONG, 1, 5, 0, 30000, 30000, 4285},
-    {"StrongGiveawayFarBehind", STYLE_STRONG, 1, 5, 0, 20000, 30000, 740},
-    {"ClassicGiveawayFarBehind", STYLE_CLASSIC, 1, 5, 0, 20000, 30000, 666},
-    {"StrongGiveawayWithIncrement", STYLE_STRONG, 1, 10, 5, 60000, 60000, 9071},
-};
-
-class StyleAllotTime : public ::testing::TestWithParam<StyleClockCase> {};
-
-TEST_P(StyleAllotTime, GivesTheVariantsShareOfTheClock) {
-    const StyleClockCase& c = GetParam();
-    search_style = c.style;
-    variant = SUICIDE;
-    giveaway_mode = c.giveaway;
-    xboard_mode = 2;
-    moves_per_tc = 0;
-    base_minutes = c.minutes;
-    base_seconds = 0;
-    increment = c.increment;
-    time_left = c.left;
-    opp_time = c.opp;
-    time_bank = 0;
-    EXPECT_EQ(allot_time(), c.budget);
-    search_style = STYLE_CLASSIC;
-    variant = NORMAL;
-    giveaway_mode = 0;
-    xboard_mode = 0;
-}
-
-INSTANTIATE_TEST_SUITE_P(Styles, StyleAllotTime, ::testing::ValuesIn(kStyleClocks),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The time kept for the proof check of the chosen move: a quarter of the budget, a third only

@@ -197,7 +197,16 @@ inline long perft_count = 0;
 int square_attacked(int sq, int by_white);
 int square_attacked_by_pieces(int sq, int by_white);
 int count_attackers(int sq, int by_white);
+// The same count, stopped once it reaches `most`: the smaller of the two.
+int count_attackers_up_to(int sq, int by_white, int most);
 int side_in_check();
+// Every square each side attacks, frame squares included, for code that asks about many squares
+// of one position: attacked(sq, by_white) answers as square_attacked(sq, by_white) would.
+struct AttackMap {
+    uint8_t sides[BOARD_SIZE];   // bit 0 White attacks the square, bit 1 Black
+    bool attacked(int sq, int by_white) const { return (sides[sq] >> (by_white ? 0 : 1)) & 1; }
+};
+void build_attack_map(AttackMap* map);
 // Right after make_move: the mover's king is safe. Pass 1 for was_in_check to force the
 // full attack test of the king (the notation and the user-move parser do).
 int move_was_legal(Move* moves, int index, int was_in_check);

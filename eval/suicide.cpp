@@ -19,28 +19,41 @@ struct BishopColours {
     }
 };
 
+// The squares each side attacks, built when the first pawn asks and shared by the others.
+struct LazyAttacks {
+    AttackMap map;
+    bool built = false;
+    bool attacked(int sq, int by_white) {
+        if (!built) {
+            build_attack_map(&map);
+            built = true;
+        }
+        return map.attacked(sq, by_white);
+    }
+};
+
 // A pawn that can be made to capture into a square the opponent hardly defends is a liability.
 // Only pawns that have a rank ahead of them have front squares inside the board array.
-int white_pawn_front(int s, int r) {
+int white_pawn_front(int s, int r, LazyAttacks& attacks) {
     if (r >= 8) return 0;
     if (board[s + 22] == BP || board[s + 24] == BP || board[s + 26] == BP) return 0;
     bool t = (r < 6 && (board[s + 23] == BP || board[s + 25] == BP)) || (r == 4 && board[s + 35] == BP) ||
              board[s + 37] == BP;
     int q = 0;
-    if (t || square_attacked(s + 11, 0)) q = s + 11;
-    else if (square_attacked(s + 13, 0)) q = s + 13;
-    return (q && count_attackers(q, 0) <= 1) ? -30 : 0;
+    if (t || attacks.attacked(s + 11, 0)) q = s + 11;
+    else if (attacks.attacked(s + 13, 0)) q = s + 13;
+    return (q && count_attackers_up_to(q, 0, 2) <= 1) ? -30 : 0;
 }
 
-int black_pawn_front(int s, int r) {
+int black_pawn_front(int s, int r, LazyAttacks& attacks) {
     if (r <= 1) return 0;
     if (board[s - 22] == WP || board[s - 24] == WP || board[s - 26] == WP) return 0;
     bool t = (r > 3 && (board[s - 25] == WP || board[s - 23] == WP)) || (r == 5 && board[s - 35] == WP) ||
              board[s - 37] == WP;
     int q = 0;
-    if (t || square_attacked(s - 11, 1)) q = s - 11;
-    else if (square_attacked(s - 13, 1)) q = s - 13;
-    return (q && count_attackers(q, 1) <= 1) ? 30 : 0;
+    if (t || attacks.attacked(s - 11, 1)) q = s - 11;
+    else if (attacks.attacked(s - 13, 1)) q = s - 13;
+    return (q && count_attackers_up_to(q, 1, 2) <= 1) ? 30 : 0;
 }
 
 }  // namespace
@@ -57,6 +70,7 @@ int eval_suicide() {
     const int* wl = pf.white_lowest;
     const int* bh = pf.black_highest;
     BishopColours white_bishops, black_bishops;
+    LazyAttacks attacks;
     int s = material;
 
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
@@ -68,7 +82,7 @@ int eval_suicide() {
             case WP: {
                 s += suicide_table[sq];
                 if (board[sq + 12] == EMPTY) s += 8;
-                s += white_pawn_front(sq, r);
+                s += white_pawn_front(sq, r, attacks);
                 bool isolated;
                 s += white_pawn_weakness(wc, wl, bc, f, r, &isolated);
                 if (wc[f] > 1) s += 15 - 15 * wc[f];
@@ -83,7 +97,7 @@ int eval_suicide() {
             case BP: {
                 s -= suicide_table[sq];
                 if (board[sq - 12] == EMPTY) s -= 8;
-                s += black_pawn_front(sq, r);
+                s += black_pawn_front(sq, r, attacks);
                 bool isolated;
                 s += black_pawn_weakness(bc, bh, wc, f, r, &isolated);
                 if (bc[f] > 1) s += 15 * bc[f] - 15;

@@ -73,6 +73,24 @@ int search_below_root(int alpha, int beta, int depth) {
 }  // namespace
 
 int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_list) {
+    if (quiet_list) {
+        // One walk over the board: the captures, in the full list's order, are the list the
+        // captures-only generator would write.
+        generate_moves(moves);
+        const int count = gen_count;
+        Move taking[MOVE_LIST_SIZE];
+        int taken = 0;
+        for (int i = 0; i < count; ++i)
+            if (moves[i].captured != EMPTY) taking[taken++] = moves[i];
+        if (taken > 0 && first_legal_move(taking, taken, in_check) >= 0) {
+            for (int i = 0; i < taken; ++i) moves[i] = taking[i];
+            gen_count = taken;
+            *captures = 1;
+            return taken;
+        }
+        *captures = 0;
+        return count;
+    }
     captures_only = 1;
     generate_moves(moves);
     captures_only = 0;

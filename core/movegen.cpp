@@ -24,6 +24,8 @@ struct Writer {
     int suicide;
     int capture_found;
     int king_capture_found;
+    int last_entry;         // suicide: the piece-list entry of the piece walked last,
+    int seen_before_last;   // and how many pieces came before it
 };
 
 inline void write_quiet(Writer& w, int from, int to, int promoted = 0) {
@@ -151,19 +153,25 @@ inline void drop_moves(Writer& w) {
     }
 }
 
+// Walks the piece list from entry `first`, `seen` pieces having come before it. Suicide's walk
+// for the full list stops at the piece after the first capture, noting in the writer where the
+// capture's piece stands in the list: no piece before it has a capture, so the captures-only
+// walk may start there.
 template <int SIDE>
-void generate_for(Writer& w) {
+void generate_for(Writer& w, int first = 1, int seen = 0) {
     const int want_capture_mode = captures_only;   // suicide: the list kind being produced
     const int pieces = piece_count;
-    for (int i = 1, seen = 0; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
+    for (int i = first; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
-        ++seen;
         if (w.suicide) {
             if (w.capture_found != want_capture_mode) return;
+            w.last_entry = i;
+            w.seen_before_last = seen;
         } else if (w.king_capture_found) {
             return;
         }
+        ++seen;
         const int code = board[from];
         if ((code & 1) == SIDE) continue;   // the other side's piece
         gen_from = from;
@@ -193,7 +201,7 @@ void generate_side(Writer& w) {
             w.count = 0;
             w.quiet = 0;
             captures_only = 1;
-            generate_for<SIDE>(w);
+            generate_for<SIDE>(w, w.last_entry, w.seen_before_last);
         }
         return;
     }
@@ -265,7 +273,7 @@ int generate_contact_check_replies(Move* moves, int checker) {
 
 void generate_moves(Move* moves) {
     move_list_out = moves;
-    Writer w{moves, 0, 0, variant == SUICIDE, 0, 0};
+    Writer w{moves, 0, 0, variant == SUICIDE, 0, 0, 1, 0};
     if (w.suicide) captures_only = 0;
     w.quiet = !captures_only;
     if (white_on_move) generate_side<0>(w);

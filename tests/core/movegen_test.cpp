@@ -101,6 +101,28 @@ TEST(MoveGeneration, SuicideCaptureIsForced) {
     EXPECT_EQ(king_capture_found, 0);
 }
 
+// The captures-only list holds every piece's captures in piece-list order (a1 first, as the
+// board is read), whichever piece finds the first one: pieces before it and after it, their
+// quiet moves left out.
+TEST(MoveGeneration, SuicideCapturesOfEveryPieceInListOrder) {
+    struct Case { const char* fen; Coords moves; };
+    const Case cases[] = {
+        // The knight before the first capture has only quiet moves; the rook after it takes too.
+        {"1p6/1R6/8/3p4/4P3/8/8/6N1 w - - 0 1", {"e4d5", "b7b8"}},
+        // The first pawn takes after its pushes, which are left out; the next takes twice, right first.
+        {"8/8/8/p1p5/1P6/6p1/7P/8 w - - 0 1", {"h2g3", "b4c5", "b4a5"}},
+        // En passant is the first capture found; the queen after it takes along two lines.
+        {"2pp3p/8/Q7/3Pp3/8/8/p7/8 w - e6 0 1", {"d5e6", "a6a2", "a6c8"}},
+        // Black: the king first in the list moves quietly; the rook and the knight take.
+        {"7K/8/8/8/8/2n5/4Q2r/k7 b - - 0 1", {"h2e2", "h2h8", "c3e2"}},
+    };
+    for (const auto& c : cases) {
+        setup("suicide", c.fen);
+        EXPECT_EQ(generated_coords(), c.moves) << c.fen;
+        EXPECT_EQ(captures_only, 1) << c.fen;
+    }
+}
+
 TEST(MoveGeneration, KingCaptureIsFlaggedNotWritten) {
     for (const char* v : {"normal", "crazyhouse", "losers"}) {
         setup(v, "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1");

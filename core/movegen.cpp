@@ -159,13 +159,12 @@ inline void drop_moves(Writer& w) {
 // walk may start there.
 template <int SIDE>
 void generate_for(Writer& w, int first = 1, int seen = 0) {
-    const int want_capture_mode = captures_only;   // suicide: the list kind being produced
     const int pieces = piece_count;
     for (int i = first; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
         if (w.suicide) {
-            if (w.capture_found != want_capture_mode) return;
+            if (w.quiet && w.capture_found) return;
             w.last_entry = i;
             w.seen_before_last = seen;
         } else if (w.king_capture_found) {
@@ -269,6 +268,51 @@ int contact_check_replies(Move* out, int checker) {
 
 int generate_contact_check_replies(Move* moves, int checker) {
     return white_on_move ? contact_check_replies<0>(moves, checker) : contact_check_replies<1>(moves, checker);
+}
+
+namespace {
+
+// Suicide: whether a piece of the side to move has a move to an empty square. A slider has one
+// exactly when a square next to it along its lines is empty; castling needs the king's
+// neighbour empty, so a king that could castle has a step too.
+template <int SIDE>
+bool has_quiet_move() {
+    constexpr int kUp = SIDE == 0 ? 12 : -12;
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int from = piece_square[i];
+        if (from == 0) continue;
+        ++seen;
+        const int code = board[from];
+        if ((code & 1) == SIDE) continue;
+        const int* steps = KING_STEPS;
+        int step_count = 8;
+        switch (code - SIDE) {
+            case WP:
+                if (board[from + kUp] == EMPTY) return true;
+                continue;
+            case WN: steps = KNIGHT_JUMPS; break;
+            case WR: steps = ROOK_LINES, step_count = 4; break;
+            case WB: steps = BISHOP_LINES, step_count = 4; break;
+            default: break;   // king and queen: the eight neighbours
+        }
+        for (int k = 0; k < step_count; ++k)
+            if (board[from + steps[k]] == EMPTY) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void generate_suicide_captures(Move* moves) {
+    move_list_out = moves;
+    Writer w{moves, 0, 0, 1, 0, 0, 1, 0};
+    if (white_on_move) generate_for<0>(w);
+    else generate_for<1>(w);
+    captures_only = w.capture_found;
+    capture_found = w.capture_found;
+    king_capture_found = 0;
+    if (w.capture_found) gen_count = w.count;
+    else gen_count = (white_on_move ? has_quiet_move<0>() : has_quiet_move<1>()) ? 1 : 0;
 }
 
 void generate_moves(Move* moves) {

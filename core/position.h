@@ -182,6 +182,10 @@ inline int king_capture_found = 0;   // outside suicide: the side to move could 
 inline int capture_found = 0;        // suicide: a capture was written
 inline int gen_from = 0;
 void generate_moves(Move* moves);
+// Suicide, where only the captures or the existence of a move matter: with a capture, the list,
+// gen_count and the flags are generate_moves'; without one no list is written and gen_count is
+// 1 when the side to move has a move at all, 0 when it has none.
+void generate_suicide_captures(Move* moves);
 // Crazyhouse: the side to move, checked only by the piece on `checker` next to its king or a
 // knight's jump away (a drop's check, which nothing can block), can only move its king or take
 // the checker. Writes those moves of generate_moves' list in its order and returns their number.

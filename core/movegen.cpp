@@ -272,8 +272,8 @@ int generate_contact_check_replies(Move* moves, int checker) {
 
 namespace {
 
-// Suicide: whether a piece of the side to move has a move to an empty square. A slider has one
-// exactly when a square next to it along its lines is empty; castling needs the king's
+// Whether a piece of the side to move has a move to an empty square (drops aside). A slider
+// has one exactly when a square next to it along its lines is empty; castling needs the king's
 // neighbour empty, so a king that could castle has a step too.
 template <int SIDE>
 bool has_quiet_move() {
@@ -312,8 +312,10 @@ void generate_suicide_captures(Move* moves) {
     capture_found = w.capture_found;
     king_capture_found = 0;
     if (w.capture_found) gen_count = w.count;
-    else gen_count = (white_on_move ? has_quiet_move<0>() : has_quiet_move<1>()) ? 1 : 0;
+    else gen_count = side_has_quiet_move();
 }
+
+int side_has_quiet_move() { return (white_on_move ? has_quiet_move<0>() : has_quiet_move<1>()) ? 1 : 0; }
 
 void generate_moves(Move* moves) {
     move_list_out = moves;

@@ -186,6 +186,8 @@ void generate_moves(Move* moves);
 // gen_count and the flags are generate_moves'; without one no list is written and gen_count is
 // 1 when the side to move has a move at all, 0 when it has none.
 void generate_suicide_captures(Move* moves);
+// 1 when generate_moves would write a move that takes nothing (drops aside), else 0.
+int side_has_quiet_move();
 // Crazyhouse: the side to move, checked only by the piece on `checker` next to its king or a
 // knight's jump away (a drop's check, which nothing can block), can only move its king or take
 // the checker. Writes those moves of generate_moves' list in its order and returns their number.

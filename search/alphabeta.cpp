@@ -100,14 +100,13 @@ int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_l
         return count;
     }
     *captures = 0;
-    // A king step to an empty square is always written, unless a king capture ends the list.
-    if (!quiet_list && !king_capture_found) {
-        const int king = white_on_move ? white_king_square : black_king_square;
-        for (int d : KING_STEPS)
-            if (board[king + d] == EMPTY) return 1;
+    // Only whether the full list would hold a move is asked: the captures just listed are in
+    // it, and so is every quiet move, unless a king capture cuts it short.
+    if (king_capture_found) {
+        generate_moves(moves);
+        return gen_count;
     }
-    generate_moves(moves);
-    return gen_count;
+    return count > 0 ? 1 : side_has_quiet_move();
 }
 
 int alpha_beta(int alpha, int beta, int depth, int is_null) {

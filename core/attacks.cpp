@@ -147,51 +147,22 @@ int count_attackers_up_to(int sq, int by_white, int most) {
     return (by_white & 1) ? count_for<1>(sq, most) : count_for<0>(sq, most);
 }
 
-namespace {
-
-// Each line is walked out from the piece up to the first square that is not empty, which it
-// attacks too (a frame square among them), as the test walking in from that square meets it.
-inline void mark_lines(uint8_t* sides, uint8_t bit, int from, const int* lines, int line_count) {
-    for (int k = 0; k < line_count; ++k) {
-        const int d = lines[k];
-        int t = from + d;
-        while (board[t] == EMPTY) {
-            sides[t] |= bit;
-            t += d;
-        }
-        sides[t] |= bit;
-    }
-}
-
-inline void mark_steps(uint8_t* sides, uint8_t bit, int from, const int* steps) {
-    for (int k = 0; k < 8; ++k) sides[from + steps[k]] |= bit;
-}
-
-}  // namespace
-
 void build_attack_map(AttackMap* map) {
-    uint8_t* sides = map->sides;
-    std::memset(sides, 0, sizeof map->sides);
+    std::memset(map->sides, 0, sizeof map->sides);
     for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (!from) continue;
         ++seen;
         const int code = board[from];
-        const uint8_t bit = (code & 1) ? 1 : 2;
+        const uint8_t bit = attack_bit(code & 1);
         switch (code) {
-            case WP:
-                sides[from + 11] |= 1;
-                sides[from + 13] |= 1;
-                break;
-            case BP:
-                sides[from - 11] |= 2;
-                sides[from - 13] |= 2;
-                break;
-            case WN: case BN: mark_steps(sides, bit, from, KNIGHT_JUMPS); break;
-            case WK: case BK: mark_steps(sides, bit, from, KING_STEPS); break;
-            case WB: case BB: mark_lines(sides, bit, from, BISHOP_LINES, 4); break;
-            case WR: case BR: mark_lines(sides, bit, from, ROOK_LINES, 4); break;
-            case WQ: case BQ: mark_lines(sides, bit, from, KING_STEPS, 8); break;
+            case WP: mark_pawn(*map, from, 1); break;
+            case BP: mark_pawn(*map, from, 0); break;
+            case WN: case BN: mark_steps(*map, bit, from, KNIGHT_JUMPS); break;
+            case WK: case BK: mark_steps(*map, bit, from, KING_STEPS); break;
+            case WB: case BB: mark_lines(*map, bit, from, BISHOP_LINES, 4); break;
+            case WR: case BR: mark_lines(*map, bit, from, ROOK_LINES, 4); break;
+            case WQ: case BQ: mark_lines(*map, bit, from, KING_STEPS, 8); break;
             default: break;
         }
     }

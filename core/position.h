@@ -212,6 +212,32 @@ struct AttackMap {
     uint8_t sides[BOARD_SIZE];   // bit 0 White attacks the square, bit 1 Black
     bool attacked(int sq, int by_white) const { return (sides[sq] >> (by_white ? 0 : 1)) & 1; }
 };
+inline constexpr uint8_t attack_bit(int white) { return white ? 1 : 2; }
+// Mark what a piece on sq attacks along `lines` (each walked up to the first square that is not
+// empty, attacked too) or with its eight steps or jumps; each returns the empty squares among
+// them, the mobility the evaluations count.
+inline int mark_lines(AttackMap& map, uint8_t bit, int sq, const int* lines, int line_count) {
+    int empty = 0;
+    for (int k = 0; k < line_count; ++k) {
+        const int d = lines[k];
+        int t = sq + d;
+        for (; board[t] == EMPTY; t += d, ++empty) map.sides[t] |= bit;
+        map.sides[t] |= bit;
+    }
+    return empty;
+}
+inline int mark_steps(AttackMap& map, uint8_t bit, int sq, const int* steps) {
+    int empty = 0;
+    for (int k = 0; k < 8; ++k) {
+        map.sides[sq + steps[k]] |= bit;
+        empty += board[sq + steps[k]] == EMPTY;
+    }
+    return empty;
+}
+inline void mark_pawn(AttackMap& map, int sq, int white) {
+    map.sides[sq + (white ? 11 : -11)] |= attack_bit(white);
+    map.sides[sq + (white ? 13 : -13)] |= attack_bit(white);
+}
 void build_attack_map(AttackMap* map);
 // Right after make_move: the mover's king is safe. Pass 1 for was_in_check to force the
 // full attack test of the king (the notation and the user-move parser do).

@@ -285,6 +285,25 @@ TEST(Attacks, AttackMapAnswersAsTheAttackTest) {
     }
 }
 
+// Marking a piece's attacks counts the empty squares among them as the evaluations' mobility
+// counts do, from every square of the board.
+TEST(Attacks, MarkingCountsTheMobility) {
+    for (const char* fen : kAttackPositions) {
+        setup("suicide", fen);
+        for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+            if (!file_of[square]) continue;
+            AttackMap map{};
+            EXPECT_EQ(mark_lines(map, attack_bit(1), square, BISHOP_LINES, 4), diagonal_mobility(square)) << fen;
+            EXPECT_EQ(mark_lines(map, attack_bit(1), square, ROOK_LINES, 4), orthogonal_mobility(square)) << fen;
+            EXPECT_EQ(mark_lines(map, attack_bit(0), square, KING_STEPS, 8),
+                      diagonal_mobility(square) + orthogonal_mobility(square))
+                << fen;
+            EXPECT_EQ(mark_steps(map, attack_bit(0), square, KNIGHT_JUMPS), step_count(square, KNIGHT_JUMPS, 8)) << fen;
+            EXPECT_EQ(mark_steps(map, attack_bit(1), square, KING_STEPS), step_count(square, KING_STEPS, 8)) << fen;
+        }
+    }
+}
+
 // The count stopped at `most` is the smaller of the full count and `most`, everywhere.
 TEST(Attacks, CountUpToIsTheFullCountCapped) {
     int capped = 0;

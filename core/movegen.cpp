@@ -158,17 +158,17 @@ inline void drop_moves(Writer& w) {
 // capture's piece stands in the list: no piece before it has a capture, so the captures-only
 // walk may start there.
 template <int SIDE>
-void generate_for(Writer& w, int first = 1, int seen = 0) {
+Writer generate_for(Writer w, int first = 1, int seen = 0) {
     const int pieces = piece_count;
     for (int i = first; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
         if (w.suicide) {
-            if (w.quiet && w.capture_found) return;
+            if (w.quiet && w.capture_found) return w;
             w.last_entry = i;
             w.seen_before_last = seen;
         } else if (w.king_capture_found) {
-            return;
+            return w;
         }
         ++seen;
         const int code = board[from];
@@ -189,18 +189,19 @@ void generate_for(Writer& w, int first = 1, int seen = 0) {
             default: break;
         }
     }
+    return w;
 }
 
 template <int SIDE>
 void generate_side(Writer& w) {
-    generate_for<SIDE>(w);
+    w = generate_for<SIDE>(w);
     if (w.suicide) {
         // A capture must be made when one exists: start again writing captures only.
         if (w.capture_found && !captures_only) {
             w.count = 0;
             w.quiet = 0;
             captures_only = 1;
-            generate_for<SIDE>(w, w.last_entry, w.seen_before_last);
+            w = generate_for<SIDE>(w, w.last_entry, w.seen_before_last);
         }
         return;
     }
@@ -306,8 +307,7 @@ bool has_quiet_move() {
 void generate_suicide_captures(Move* moves) {
     move_list_out = moves;
     Writer w{moves, 0, 0, 1, 0, 0, 1, 0};
-    if (white_on_move) generate_for<0>(w);
-    else generate_for<1>(w);
+    w = white_on_move ? generate_for<0>(w) : generate_for<1>(w);
     captures_only = w.capture_found;
     capture_found = w.capture_found;
     king_capture_found = 0;

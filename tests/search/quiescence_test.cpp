@@ -116,4 +116,31 @@ TEST(Quiescence, CheckedSideInTheStrongDropVariantsTakesItsBestReply) {
     EXPECT_GT(qnodes, 0);
 }
 
+// Taking the queen gains it twice where captures fill the hand: the strong style in the drop
+// variants searches the capture though the exchange alone, counted once, falls short of alpha.
+struct HandGainCase {
+    const char* name;
+    int variant;
+    int style;
+    bool searched;
+};
+const HandGainCase kHandGainCases[] = {
+    {"CrazyhouseStrong", CRAZYHOUSE, STYLE_STRONG, true},
+    {"BughouseStrong", BUGHOUSE, STYLE_STRONG, true},
+    {"CrazyhouseClassic", CRAZYHOUSE, STYLE_CLASSIC, false},
+};
+
+TEST(Quiescence, CaptureIntoTheHandCountsTwiceAgainstTheMarginUnderTheStrongStyle) {
+    for (const auto& c : kHandGainCases) {
+        setup(c.variant, "7k/8/8/8/8/8/q7/R6K w - - 0 1");
+        search_style = c.style;
+        const int e = evaluate();
+        // The queen counts 450 in the exchange; the margin asks for 550 more than standing.
+        const int v = quiesce(e + 700, WIN_SCORE);
+        search_style = STYLE_CLASSIC;
+        if (c.searched) EXPECT_GT(v, e + 700) << c.name;
+        else EXPECT_EQ(v, e) << c.name;
+    }
+}
+
 }  // namespace

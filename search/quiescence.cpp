@@ -34,8 +34,8 @@ int quiescence(int alpha, int beta, int qdepth) {
 
     // The strong style in crazyhouse and bughouse: a side in check, most often after a capture
     // with check, may not stand on its static value; every legal reply is searched.
-    const bool evading = search_style == STYLE_STRONG && (variant == CRAZYHOUSE || variant == BUGHOUSE) &&
-                         side_in_check();
+    const bool strong_drops = search_style == STYLE_STRONG && (variant == CRAZYHOUSE || variant == BUGHOUSE);
+    const bool evading = strong_drops && side_in_check();
     const int stand_pat = evading ? NO_SCORE : evaluate();
     if (stand_pat >= beta) {
         store_unless_aborted(stand_pat, alpha_at_entry, beta, NO_MOVE_INDEX);
@@ -43,6 +43,9 @@ int quiescence(int alpha, int beta, int qdepth) {
     }
     if (stand_pat > alpha) alpha = stand_pat;
     const int delta = evading ? 0 : alpha - stand_pat - 150;
+    // With hands, a capture gains the piece twice, off the board and into the hand, while the
+    // exchange counts it once: the strong style weighs the exchange so against the margin.
+    const int gain_scale = strong_drops ? 2 : 1;
 
     Move moves[MOVE_LIST_SIZE];
     int scores[MOVE_LIST_SIZE];
@@ -59,7 +62,7 @@ int quiescence(int alpha, int beta, int qdepth) {
     bool searched = false;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         // Promotion pushes carry no exchange value; they are always searched.
-        if (!evading && !moves[i].promoted && !(exchange[i] >= delta && exchange[i] >= 0)) continue;
+        if (!evading && !moves[i].promoted && !(exchange[i] * gain_scale >= delta && exchange[i] >= 0)) continue;
         make_move(moves, i);
         if (evading && !move_was_legal(moves, i, 1)) {
             unmake_move(moves, i);

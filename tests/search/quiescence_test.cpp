@@ -77,15 +77,22 @@ TEST(Quiescence, ResultIsStoredAgainstTheWindowItWasAskedFor) {
     EXPECT_EQ(score, bound);
 }
 
-// Checked at the leaf after a capture with check: the strong style in crazyhouse and bughouse
-// searches every reply and finds the mate; elsewhere the side in check stands pat.
-struct CheckedLeafCase {
+// A variant and a style, and whether the strong drop variants' rule under test applies there.
+struct StyleCase {
     const char* name;
     int variant;
     int style;
-    bool mated;
+    bool applies;
 };
-const CheckedLeafCase kCheckedLeafCases[] = {
+const StyleCase kDropStyleCases[] = {
+    {"CrazyhouseStrong", CRAZYHOUSE, STYLE_STRONG, true},
+    {"BughouseStrong", BUGHOUSE, STYLE_STRONG, true},
+    {"CrazyhouseClassic", CRAZYHOUSE, STYLE_CLASSIC, false},
+};
+
+// Checked at the leaf after a capture with check: the strong style in crazyhouse and bughouse
+// searches every reply and finds the mate; elsewhere the side in check stands pat.
+const StyleCase kCheckedLeafCases[] = {
     {"CrazyhouseStrong", CRAZYHOUSE, STYLE_STRONG, true},
     {"BughouseStrong", BUGHOUSE, STYLE_STRONG, true},
     {"CrazyhouseClassic", CRAZYHOUSE, STYLE_CLASSIC, false},
@@ -100,7 +107,7 @@ TEST(Quiescence, CheckedSideStandsPatOnlyOutsideTheStrongDropVariants) {
         const int e = evaluate();
         const int v = quiesce(NO_SCORE, WIN_SCORE);
         search_style = STYLE_CLASSIC;
-        if (c.mated) EXPECT_EQ(v, 2 - WIN_SCORE) << c.name;
+        if (c.applies) EXPECT_EQ(v, 2 - WIN_SCORE) << c.name;
         else EXPECT_EQ(v, e) << c.name;
     }
 }
@@ -114,6 +121,21 @@ TEST(Quiescence, CheckedSideInTheStrongDropVariantsTakesItsBestReply) {
     search_style = STYLE_CLASSIC;
     EXPECT_GT(v, e + 400);
     EXPECT_GT(qnodes, 0);
+}
+
+// Taking the queen gains it twice where captures fill the hand: the strong style in the drop
+// variants searches the capture though the exchange alone, counted once, falls short of alpha.
+TEST(Quiescence, CaptureIntoTheHandCountsTwiceAgainstTheMarginUnderTheStrongStyle) {
+    for (const auto& c : kDropStyleCases) {
+        setup(c.variant, "7k/8/8/8/8/8/q7/R6K w - - 0 1");
+        search_style = c.style;
+        const int e = evaluate();
+        // The queen counts 450 in the exchange; the margin asks for 550 more than standing.
+        const int v = quiesce(e + 700, WIN_SCORE);
+        search_style = STYLE_CLASSIC;
+        if (c.applies) EXPECT_GT(v, e + 700) << c.name;
+        else EXPECT_EQ(v, e) << c.name;
+    }
 }
 
 }  // namespace

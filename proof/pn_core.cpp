@@ -118,6 +118,11 @@ void set_leaf_numbers(PnNode* node) {
         return;
     }
     const int k = ply / depth_divisor();
+    // The root side's checks are few and not worth counting at a leaf.
+    if (pn_checks_only && pn_is_or_node()) {
+        node->proof = node->disproof = k + 1;
+        return;
+    }
     if (pn_is_or_node()) {
         node->proof = k + 1;
         node->disproof = k + n;
@@ -151,9 +156,10 @@ void set_interior_numbers(PnNode* node) {
     }
     // Only a zero settles a node: a sum held at pn_infinity may stand for many open lines,
     // and the table would keep it as a win or loss at full depth.
+    // Under checks only a disproof is no loss: the root side merely has no mate by checks.
     if (node->proof == 0)
         store_settled(1);
-    else if (node->disproof == 0)
+    else if (node->disproof == 0 && !pn_checks_only)
         store_settled(0);
     key_history[game_ply + ply] = position_key;
 }
@@ -302,6 +308,7 @@ void pn_expand(PnNode* node) {
         return;
     }
     const int in_check = side_in_check();
+    const bool checks_only = pn_checks_only && pn_is_or_node();
     Move list[MOVE_LIST_SIZE];
     int count;
     if (variant == LOSERS) {
@@ -322,7 +329,7 @@ void pn_expand(PnNode* node) {
     for (int i = 0; i < count; ++i) {
         key_history[game_ply + ply] = position_key;
         make_move(list, i);
-        if (move_was_legal(list, i, in_check)) {
+        if (move_was_legal(list, i, in_check) && (!checks_only || move_gives_check(list, i))) {
             PnNode* c = reinterpret_cast<PnNode*>(take_bytes(sizeof(PnNode)));
             if (!c) {
                 unmake_move(list, i);
@@ -348,7 +355,7 @@ void pn_expand(PnNode* node) {
     if (children == 0) {
         node->expanded = 0;
         node->evaluated = 1;
-        node->value = value_without_moves();
+        node->value = checks_only ? PN_DISPROVED : value_without_moves();
     }
     pn_nodes += count;
     pn_generated += count;

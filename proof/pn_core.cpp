@@ -44,9 +44,24 @@ void count_pieces(int* white, int* black, bool kings) {
     }
 }
 
+// Under checks only, where the root side's last move dropped a piece next to the other king or
+// a knight's jump from it: that square, for the only replies are to take the piece or move the
+// king. 0 elsewhere. Their list is the full list's replies in its order, so the tree is the same.
+int contact_drop_checker(const PnNode* node) {
+    if (!pn_checks_only || pn_is_or_node() || node->move.from != 0 || node->move.target == 0) return 0;
+    const int king = white_on_move ? white_king_square : black_king_square;
+    const int d = node->move.target - king;
+    for (int step : KING_STEPS)
+        if (d == step) return node->move.target;
+    for (int jump : KNIGHT_JUMPS)
+        if (d == jump) return node->move.target;
+    return 0;
+}
+
 // Legal moves of the side to move as the leaf numbers count them.
-int count_leaf_moves() {
+int count_leaf_moves(int checker) {
     Move list[MOVE_LIST_SIZE];
+    if (checker != 0) return count_legal_moves(list, generate_contact_check_replies(list, checker), 1);
     if (variant == SUICIDE) {
         generate_moves(list);
         return gen_count;
@@ -62,8 +77,9 @@ int count_leaf_moves() {
     return 0;
 }
 
-bool has_legal_move(int in_check) {
+bool has_legal_move(int in_check, int checker = 0) {
     Move list[MOVE_LIST_SIZE];
+    if (checker != 0) return first_legal_move(list, generate_contact_check_replies(list, checker), 1) >= 0;
     for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
         captures_only = pass == 0;
         generate_moves(list);
@@ -112,7 +128,7 @@ void set_leaf_numbers(PnNode* node) {
         node->proof = node->disproof = PN_DRAW_NUMBER;
         return;
     }
-    const int n = count_leaf_moves();
+    const int n = count_leaf_moves(contact_drop_checker(node));
     if (n == 0) {
         node->proof = node->disproof = 1;
         return;
@@ -234,7 +250,7 @@ int pn_is_or_node() { return white_on_move == 1 - root_side_black; }
 void pn_evaluate_mate(PnNode* node) {
     node->value = PN_UNKNOWN;
     if (!side_in_check()) return;
-    if (has_legal_move(1)) return;
+    if (has_legal_move(1, contact_drop_checker(node))) return;
     node->value = pn_is_or_node() ? PN_DISPROVED : PN_PROVED;
 }
 
@@ -311,9 +327,12 @@ void pn_expand(PnNode* node) {
     const bool checks_only = pn_checks_only && pn_is_or_node();
     Move list[MOVE_LIST_SIZE];
     int count;
+    const int checker = contact_drop_checker(node);
     if (variant == LOSERS) {
         int captures = 0;
         count = generate_losers_moves(list, in_check, &captures);
+    } else if (checker != 0) {
+        count = generate_contact_check_replies(list, checker);
     } else {
         generate_moves(list);
         count = gen_count;

@@ -44,24 +44,66 @@ void count_pieces(int* white, int* black, bool kings) {
     }
 }
 
-// Under checks only, where the root side's last move dropped a piece next to the other king or
-// a knight's jump from it: that square, for the only replies are to take the piece or move the
-// king. 0 elsewhere. Their list is the full list's replies in its order, so the tree is the same.
-int contact_drop_checker(const PnNode* node) {
-    if (!pn_checks_only || pn_is_or_node() || node->move.from != 0 || node->move.target == 0) return 0;
+// Under checks only, the moves that may answer a check, for a tree in which most positions are
+// in check: with two checkers only king moves, with one also its capture (en passant too) and
+// the moves onto the squares between it and the king. Writes those of the full list in its
+// order, so that the tree stays the same, and returns their number; -1 when not in check.
+int check_replies(Move* list) {
+    if (!pn_checks_only) return -1;
     const int king = white_on_move ? white_king_square : black_king_square;
-    const int d = node->move.target - king;
-    for (int step : KING_STEPS)
-        if (d == step) return node->move.target;
+    const int enemy = white_on_move ? 0 : 1;   // the colour bit of the other side's codes
+    int checker = 0, checkers = 0, line = 0;
+    for (int step : KING_STEPS) {
+        int t = king + step;
+        while (board[t] == EMPTY) t += step;
+        const int p = board[t];
+        if (!is_piece(p) || (p & 1) != enemy) continue;
+        const int kind = (p & 1) ? p : p - 1;
+        const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
+        if (kind == WQ || kind == (diagonal ? WB : WR)) {
+            checker = t;
+            line = step;
+            ++checkers;
+        }
+    }
+    const int knight = enemy ? WN : BN;
     for (int jump : KNIGHT_JUMPS)
-        if (d == jump) return node->move.target;
-    return 0;
+        if (board[king + jump] == knight) {
+            checker = king + jump;
+            line = 0;
+            ++checkers;
+        }
+    const int pawn = enemy ? WP : BP;
+    for (int d : {11, 13}) {
+        const int from = enemy ? king - d : king + d;
+        if (board[from] == pawn) {
+            checker = from;
+            line = 0;
+            ++checkers;
+        }
+    }
+    if (checkers == 0) return -1;
+    const bool contact = line == 0 || board[king + line] != EMPTY;
+    if (checkers == 1 && contact && ep_target == 0) return generate_contact_check_replies(list, checker);
+    generate_moves(list);
+    int kept = 0;
+    for (int i = 0; i < gen_count; ++i) {
+        const Move& m = list[i];
+        bool answers = m.from == king;
+        if (checkers == 1) {
+            answers = answers || m.ep || (m.target == checker && m.from != 0);
+            for (int t = king + line; line != 0 && !answers && t != checker; t += line) answers = m.target == t;
+        }
+        if (answers) list[kept++] = m;
+    }
+    return kept;
 }
 
 // Legal moves of the side to move as the leaf numbers count them.
-int count_leaf_moves(int checker) {
+int count_leaf_moves() {
     Move list[MOVE_LIST_SIZE];
-    if (checker != 0) return count_legal_moves(list, generate_contact_check_replies(list, checker), 1);
+    const int replies = check_replies(list);
+    if (replies >= 0) return count_legal_moves(list, replies, 1);
     if (variant == SUICIDE) {
         generate_moves(list);
         return gen_count;
@@ -77,9 +119,10 @@ int count_leaf_moves(int checker) {
     return 0;
 }
 
-bool has_legal_move(int in_check, int checker = 0) {
+bool has_legal_move(int in_check) {
     Move list[MOVE_LIST_SIZE];
-    if (checker != 0) return first_legal_move(list, generate_contact_check_replies(list, checker), 1) >= 0;
+    const int replies = in_check ? check_replies(list) : -1;
+    if (replies >= 0) return first_legal_move(list, replies, 1) >= 0;
     for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
         captures_only = pass == 0;
         generate_moves(list);
@@ -128,7 +171,7 @@ void set_leaf_numbers(PnNode* node) {
         node->proof = node->disproof = PN_DRAW_NUMBER;
         return;
     }
-    const int n = count_leaf_moves(contact_drop_checker(node));
+    const int n = count_leaf_moves();
     if (n == 0) {
         node->proof = node->disproof = 1;
         return;
@@ -250,7 +293,7 @@ int pn_is_or_node() { return white_on_move == 1 - root_side_black; }
 void pn_evaluate_mate(PnNode* node) {
     node->value = PN_UNKNOWN;
     if (!side_in_check()) return;
-    if (has_legal_move(1, contact_drop_checker(node))) return;
+    if (has_legal_move(1)) return;
     node->value = pn_is_or_node() ? PN_DISPROVED : PN_PROVED;
 }
 
@@ -327,12 +370,12 @@ void pn_expand(PnNode* node) {
     const bool checks_only = pn_checks_only && pn_is_or_node();
     Move list[MOVE_LIST_SIZE];
     int count;
-    const int checker = contact_drop_checker(node);
+    const int replies = in_check ? check_replies(list) : -1;
     if (variant == LOSERS) {
         int captures = 0;
         count = generate_losers_moves(list, in_check, &captures);
-    } else if (checker != 0) {
-        count = generate_contact_check_replies(list, checker);
+    } else if (replies >= 0) {
+        count = replies;
     } else {
         generate_moves(list);
         count = gen_count;

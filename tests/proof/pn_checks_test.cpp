@@ -97,6 +97,50 @@ TEST_P(NoMateByChecks, IsDisprovedAndLeavesTheTableAlone) {
 INSTANTIATE_TEST_SUITE_P(Positions, NoMateByChecks, ::testing::ValuesIn(kNoMates),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct EvasionCase {
+    const char* name;
+    const char* fen;   // White to move, in check
+};
+
+const EvasionCase kEvasions[] = {
+    {"RookFromAfarWithDropsBetween", "4r1k1/8/8/8/8/8/8/4K3[NBRQP] w - - 0 1"},
+    {"BishopFromAfar", "6k1/8/8/8/1b6/8/8/4K3[NP] w - - 0 1"},
+    {"DoubleCheck", "4r1k1/8/8/8/8/3n4/8/4K3[NBRQP] w - - 0 1"},
+    {"KnightCheck", "6k1/8/8/8/8/3n4/8/4K3[Q] w - - 0 1"},
+    {"QueenNextToTheKing", "6k1/8/8/8/8/8/3q4/4K3[N] w - - 0 1"},
+    {"PawnTakenEnPassant", "6k1/8/8/3pP3/4K3/8/8/8[Q] w - d6 0 1"},
+    {"CheckerTakenWithPromotion", "6kr/6P1/8/8/8/8/8/7K[B] w - - 0 1"},
+};
+
+class CheckEvasions : public ::testing::TestWithParam<EvasionCase> {};
+
+// Under checks only a side in check generates the answers to the check alone: the defender's
+// leaf numbers and children are those of every legal move.
+TEST_P(CheckEvasions, AreEveryLegalMove) {
+    setup(CRAZYHOUSE, GetParam().fen);
+    ASSERT_TRUE(side_in_check());
+    Move list[MOVE_LIST_SIZE];
+    generate_moves(list);
+    const int legal = count_legal_moves(list, gen_count, 1);
+    ASSERT_GT(legal, 0);
+    pn_checks_only = 1;
+    root_side_black = white_on_move ? 1 : 0;   // the side to move defends
+    ASSERT_TRUE(pn_allocate());
+    pn_evaluate_node(pn_root);
+    pn_set_numbers(pn_root);
+    EXPECT_EQ(pn_root->proof, legal);
+    EXPECT_EQ(pn_root->disproof, 1);
+    pn_expand(pn_root);
+    EXPECT_EQ(pn_root->child_count, legal);
+    pn_release();
+    pn_checks_only = 0;
+    root_side_black = 0;
+    EXPECT_TRUE(position_ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, CheckEvasions, ::testing::ValuesIn(kEvasions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The knight dropped on e3 looks safe, but White mates in three (N@f7+, Qa4+, Qb5, by the
 // independent engine); the check of c5's knight from a5 holds.
 constexpr const char* KNIGHT_DROP_ALLOWS = "r1b1R3/ppp1n3/3k2p1/b1Npp3/1PP4q/P2P4/1P3PPP/R2QK2R[Nbbnpp] b KQ - 0 23";

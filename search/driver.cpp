@@ -26,9 +26,10 @@ void print_phase() {
 
 bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
 
-// Percent of the move's time each mate-by-checks search may take.
+// Percent of the move's time each mate-by-checks search may take: our own mate, and the
+// opponent's after the chosen move, which decided more games.
 constexpr int MATE_PROOF_PERCENT = 4;
-constexpr int MATE_THREAT_PERCENT = 4;
+constexpr int MATE_THREAT_PERCENT = 12;
 
 // Under a fixed time per move the interface's deadline counts from the first start: a restart
 // only gets what is left of it, and the verification of a move is cut to fit.

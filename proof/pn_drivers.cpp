@@ -81,6 +81,19 @@ int proof_length(const PnNode* node, bool root_side_moves) {
     return best < 0 ? 0 : best;
 }
 
+// Evaluates the root, then iterates until it is settled, the arena is full, the tree can no
+// longer change or `limit` centiseconds from `start` have passed (read every 32 iterations).
+void grow_tree(PnNode* root, const ClockReading& start, int limit) {
+    pn_evaluate_node(root);
+    pn_set_numbers(root);
+    while (root->proof != 0 && root->disproof != 0 && !pn_pool_full()) {
+        const bool grew = pn_iterate(root);
+        ++pn_iters;
+        if (!grew) break;
+        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) >= limit) break;
+    }
+}
+
 // The mate-by-checks tree from the position on the board, its side to move the root side, for
 // at most `limit` centiseconds. True when it proved a mate; *move and *score are then the first
 // move and its value on the mate scale.
@@ -94,16 +107,8 @@ bool prove_checks_mate(int limit, Move* move, int* score) {
         return false;
     }
     pn_checks_only = 1;
-    const ClockReading start = read_clock();
     PnNode* root = pn_root;
-    pn_evaluate_node(root);
-    pn_set_numbers(root);
-    while (root->proof != 0 && root->disproof != 0 && !pn_pool_full()) {
-        const bool grew = pn_iterate(root);
-        ++pn_iters;
-        if (!grew) break;
-        if (pn_iters % 16 == 0 && centis_between(read_clock(), start) >= limit) break;
-    }
+    grow_tree(root, read_clock(), limit);
     const int start_ply = ply;
     bool found = false;
     for (int i = 0; proved(root) && root->expanded && i < root->child_count && !found; ++i) {
@@ -302,14 +307,7 @@ Move pn_verify_move(Move m) {
         return m;
     }
     PnNode* root = pn_root;
-    pn_evaluate_node(root);
-    pn_set_numbers(root);
-    while (root->proof != 0 && root->disproof != 0 && !pn_pool_full()) {
-        const bool grew = pn_iterate(root);
-        ++pn_iters;
-        if (!grew) break;
-        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) >= pn_time_limit) break;
-    }
+    grow_tree(root, start, pn_time_limit);
     std::printf("P: %d D: %d N: %d S: %d Mem: %2.2fM Iters: %d\n", root->proof, root->disproof, pn_nodes,
                 pn_generated, pn_nodes * 44.0 / 1048576, pn_iters);
     unmake_move(&m, 0);

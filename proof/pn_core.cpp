@@ -99,6 +99,40 @@ int check_replies(Move* list) {
     return kept;
 }
 
+// Whether the piece a drop puts on its square attacks the king there: a drop uncovers nothing,
+// so no other drop can check.
+bool drop_may_check(const Move& m, int king) {
+    const int p = m.promoted;
+    const int kind = (p & 1) ? p : p - 1;
+    const int t = m.target;
+    const int df = file_of[king] - file_of[t], dr = rank_of[king] - rank_of[t];
+    if (kind == WN) return df * df + dr * dr == 5;
+    if (kind == WP) return (df == 1 || df == -1) && dr == ((p & 1) ? 1 : -1);
+    const bool straight = df == 0 || dr == 0;
+    const bool diagonal = df == dr || df == -dr;
+    if (!(kind == WQ ? straight || diagonal : kind == WR ? straight : kind == WB && diagonal)) return false;
+    const int step = (df > 0) - (df < 0) + 12 * ((dr > 0) - (dr < 0));
+    int sq = t + step;
+    while (sq != king && board[sq] == EMPTY) sq += step;
+    return sq == king;
+}
+
+// Under checks only, the root side's legal checks among the first `count` of the list, kept in
+// its order; drops that cannot check are not made at all. The tree then holds child slots for
+// the checks alone.
+int keep_checks(Move* list, int count, int in_check) {
+    const int king = white_on_move ? black_king_square : white_king_square;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].from == 0 && !drop_may_check(list[i], king)) continue;
+        make_move(list, i);
+        const bool checks = move_was_legal(list, i, in_check) && move_gives_check(list, i);
+        unmake_move(list, i);
+        if (checks) list[kept++] = list[i];
+    }
+    return kept;
+}
+
 // Legal moves of the side to move as the leaf numbers count them.
 int count_leaf_moves() {
     Move list[MOVE_LIST_SIZE];
@@ -380,6 +414,8 @@ void pn_expand(PnNode* node) {
         generate_moves(list);
         count = gen_count;
     }
+    const int generated = count;
+    if (checks_only) count = keep_checks(list, count, in_check);
 
     // An expansion that does not fit is taken back whole: a node never has only some children.
     const size_t mark = pn_pool_used;
@@ -419,8 +455,8 @@ void pn_expand(PnNode* node) {
         node->evaluated = 1;
         node->value = checks_only ? PN_DISPROVED : value_without_moves();
     }
-    pn_nodes += count;
-    pn_generated += count;
+    pn_nodes += generated;
+    pn_generated += generated;
 }
 
 PnNode* pn_select(PnNode* root) {

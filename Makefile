@@ -5,7 +5,7 @@ ASAN_BUILD := build-asan
 DEB_PACKAGES := g++ cmake make libgtest-dev libgdbm-dev gdbmtool
 CTEST_FLAGS := --output-on-failure -j $(JOBS)
 
-.PHONY: all deps configure run install test test-release test-sanitize bench bench-egtb bench-branching clean \
+.PHONY: all deps configure run install test test-release test-sanitize bench bench-egtb bench-branching bench-losing clean \
 	fuzz-deps fuzz-build fuzz fuzz-smoke
 
 all: configure
@@ -86,6 +86,12 @@ bench-egtb: deps configure
 bench-branching: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target bench_branching
 	$(BUILD)/bench_branching
+
+# Deeper fixed-depth searches of suicide, giveaway and losers under both search styles; the
+# move, score and node columns must stay as they are under a change that only speeds them up.
+bench-losing: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target bench_losing
+	$(BUILD)/bench_losing
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

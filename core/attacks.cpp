@@ -1,4 +1,6 @@
 // Attack tests, legality after a move, check detection, repetition and move-path counts.
+#include <cstring>
+
 #include "core/position.h"
 
 namespace tavik {
@@ -45,8 +47,9 @@ inline int attacked_by(int sq) {
     return 0;
 }
 
+// Stops once `most` are counted: a caller that only asks "more than one?" needs no more.
 template <int BY_WHITE>
-int count_for(int sq) {
+int count_for(int sq, int most) {
     using P = Pieces<BY_WHITE>;
     int count = 0;
     // An adjacent king, or an attacking pawn, ends its group of directions.
@@ -58,8 +61,9 @@ int count_for(int sq) {
             break;
         }
         while (x == EMPTY) x = board[t += d];
-        if (x == P::rook || x == P::queen) ++count;
+        if ((x == P::rook || x == P::queen) && ++count >= most) return count;
     }
+    if (count >= most) return count;
     for (int k = 0; k < 4; ++k) {
         const int d = kDiagonals[k];
         int t = sq + d;
@@ -69,10 +73,10 @@ int count_for(int sq) {
             break;
         }
         while (x == EMPTY) x = board[t += d];
-        if (x == P::bishop || x == P::queen) ++count;
+        if ((x == P::bishop || x == P::queen) && ++count >= most) return count;
     }
     for (int d : KNIGHT_JUMPS)
-        if (board[sq + d] == P::knight) ++count;
+        if (count < most && board[sq + d] == P::knight) ++count;
     return count;
 }
 
@@ -136,9 +140,32 @@ int square_attacked_by_pieces(int sq, int by_white) {
     return (by_white & 1) ? attacked_by<1, false>(sq) : attacked_by<0, false>(sq);
 }
 
-int count_attackers(int sq, int by_white) {
+int count_attackers(int sq, int by_white) { return count_attackers_up_to(sq, by_white, BOARD_SIZE); }
+
+int count_attackers_up_to(int sq, int by_white, int most) {
     if (sq < 0 || sq >= BOARD_SIZE || !file_of[sq]) return 0;
-    return (by_white & 1) ? count_for<1>(sq) : count_for<0>(sq);
+    return (by_white & 1) ? count_for<1>(sq, most) : count_for<0>(sq, most);
+}
+
+void build_attack_map(AttackMap* map) {
+    std::memset(map->sides, 0, sizeof map->sides);
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int from = piece_square[i];
+        if (!from) continue;
+        ++seen;
+        const int code = board[from];
+        const uint8_t bit = attack_bit(code & 1);
+        switch (code) {
+            case WP: mark_pawn(*map, from, 1); break;
+            case BP: mark_pawn(*map, from, 0); break;
+            case WN: case BN: mark_steps(*map, bit, from, KNIGHT_JUMPS); break;
+            case WK: case BK: mark_steps(*map, bit, from, KING_STEPS); break;
+            case WB: case BB: mark_lines(*map, bit, from, BISHOP_LINES, 4); break;
+            case WR: case BR: mark_lines(*map, bit, from, ROOK_LINES, 4); break;
+            case WQ: case BQ: mark_lines(*map, bit, from, KING_STEPS, 8); break;
+            default: break;
+        }
+    }
 }
 
 int side_in_check() {

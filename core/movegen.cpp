@@ -24,6 +24,8 @@ struct Writer {
     int suicide;
     int capture_found;
     int king_capture_found;
+    int last_entry;         // suicide: the piece-list entry of the piece walked last,
+    int seen_before_last;   // and how many pieces came before it
 };
 
 inline void write_quiet(Writer& w, int from, int to, int promoted = 0) {
@@ -151,19 +153,24 @@ inline void drop_moves(Writer& w) {
     }
 }
 
+// Walks the piece list from entry `first`, `seen` pieces having come before it. Suicide's walk
+// for the full list stops at the piece after the first capture, noting in the writer where the
+// capture's piece stands in the list: no piece before it has a capture, so the captures-only
+// walk may start there.
 template <int SIDE>
-void generate_for(Writer& w) {
-    const int want_capture_mode = captures_only;   // suicide: the list kind being produced
+Writer generate_for(Writer w, int first = 1, int seen = 0) {
     const int pieces = piece_count;
-    for (int i = 1, seen = 0; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
+    for (int i = first; seen < pieces && i < PIECE_LIST_SIZE; ++i) {
         const int from = piece_square[i];
         if (from == 0) continue;
-        ++seen;
         if (w.suicide) {
-            if (w.capture_found != want_capture_mode) return;
+            if (w.quiet && w.capture_found) return w;
+            w.last_entry = i;
+            w.seen_before_last = seen;
         } else if (w.king_capture_found) {
-            return;
+            return w;
         }
+        ++seen;
         const int code = board[from];
         if ((code & 1) == SIDE) continue;   // the other side's piece
         gen_from = from;
@@ -182,18 +189,19 @@ void generate_for(Writer& w) {
             default: break;
         }
     }
+    return w;
 }
 
 template <int SIDE>
 void generate_side(Writer& w) {
-    generate_for<SIDE>(w);
+    w = generate_for<SIDE>(w);
     if (w.suicide) {
         // A capture must be made when one exists: start again writing captures only.
         if (w.capture_found && !captures_only) {
             w.count = 0;
             w.quiet = 0;
             captures_only = 1;
-            generate_for<SIDE>(w);
+            w = generate_for<SIDE>(w, w.last_entry, w.seen_before_last);
         }
         return;
     }
@@ -263,9 +271,55 @@ int generate_contact_check_replies(Move* moves, int checker) {
     return white_on_move ? contact_check_replies<0>(moves, checker) : contact_check_replies<1>(moves, checker);
 }
 
+namespace {
+
+// Whether a piece of the side to move has a move to an empty square (drops aside). A slider
+// has one exactly when a square next to it along its lines is empty; castling needs the king's
+// neighbour empty, so a king that could castle has a step too.
+template <int SIDE>
+bool has_quiet_move() {
+    constexpr int kUp = SIDE == 0 ? 12 : -12;
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int from = piece_square[i];
+        if (from == 0) continue;
+        ++seen;
+        const int code = board[from];
+        if ((code & 1) == SIDE) continue;
+        const int* steps = KING_STEPS;
+        int step_count = 8;
+        switch (code - SIDE) {
+            case WP:
+                if (board[from + kUp] == EMPTY) return true;
+                continue;
+            case WN: steps = KNIGHT_JUMPS; break;
+            case WR: steps = ROOK_LINES, step_count = 4; break;
+            case WB: steps = BISHOP_LINES, step_count = 4; break;
+            default: break;   // king and queen: the eight neighbours
+        }
+        for (int k = 0; k < step_count; ++k)
+            if (board[from + steps[k]] == EMPTY) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void generate_suicide_captures(Move* moves) {
+    move_list_out = moves;
+    Writer w{moves, 0, 0, 1, 0, 0, 1, 0};
+    w = white_on_move ? generate_for<0>(w) : generate_for<1>(w);
+    captures_only = w.capture_found;
+    capture_found = w.capture_found;
+    king_capture_found = 0;
+    if (w.capture_found) gen_count = w.count;
+    else gen_count = side_has_quiet_move();
+}
+
+int side_has_quiet_move() { return (white_on_move ? has_quiet_move<0>() : has_quiet_move<1>()) ? 1 : 0; }
+
 void generate_moves(Move* moves) {
     move_list_out = moves;
-    Writer w{moves, 0, 0, variant == SUICIDE, 0, 0};
+    Writer w{moves, 0, 0, variant == SUICIDE, 0, 0, 1, 0};
     if (w.suicide) captures_only = 0;
     w.quiet = !captures_only;
     if (white_on_move) generate_side<0>(w);

@@ -182,6 +182,12 @@ inline int king_capture_found = 0;   // outside suicide: the side to move could 
 inline int capture_found = 0;        // suicide: a capture was written
 inline int gen_from = 0;
 void generate_moves(Move* moves);
+// Suicide, where only the captures or the existence of a move matter: with a capture, the list,
+// gen_count and the flags are generate_moves'; without one no list is written and gen_count is
+// 1 when the side to move has a move at all, 0 when it has none.
+void generate_suicide_captures(Move* moves);
+// 1 when generate_moves would write a move that takes nothing (drops aside), else 0.
+int side_has_quiet_move();
 // Crazyhouse: the side to move, checked only by the piece on `checker` next to its king or a
 // knight's jump away (a drop's check, which nothing can block), can only move its king or take
 // the checker. Writes those moves of generate_moves' list in its order and returns their number.
@@ -197,7 +203,42 @@ inline long perft_count = 0;
 int square_attacked(int sq, int by_white);
 int square_attacked_by_pieces(int sq, int by_white);
 int count_attackers(int sq, int by_white);
+// The same count, stopped once it reaches `most`: the smaller of the two.
+int count_attackers_up_to(int sq, int by_white, int most);
 int side_in_check();
+// Every square each side attacks, frame squares included, for code that asks about many squares
+// of one position: attacked(sq, by_white) answers as square_attacked(sq, by_white) would.
+struct AttackMap {
+    uint8_t sides[BOARD_SIZE];   // bit 0 White attacks the square, bit 1 Black
+    bool attacked(int sq, int by_white) const { return (sides[sq] >> (by_white ? 0 : 1)) & 1; }
+};
+inline constexpr uint8_t attack_bit(int white) { return white ? 1 : 2; }
+// Mark what a piece on sq attacks along `lines` (each walked up to the first square that is not
+// empty, attacked too) or with its eight steps or jumps; each returns the empty squares among
+// them, the mobility the evaluations count.
+inline int mark_lines(AttackMap& map, uint8_t bit, int sq, const int* lines, int line_count) {
+    int empty = 0;
+    for (int k = 0; k < line_count; ++k) {
+        const int d = lines[k];
+        int t = sq + d;
+        for (; board[t] == EMPTY; t += d, ++empty) map.sides[t] |= bit;
+        map.sides[t] |= bit;
+    }
+    return empty;
+}
+inline int mark_steps(AttackMap& map, uint8_t bit, int sq, const int* steps) {
+    int empty = 0;
+    for (int k = 0; k < 8; ++k) {
+        map.sides[sq + steps[k]] |= bit;
+        empty += board[sq + steps[k]] == EMPTY;
+    }
+    return empty;
+}
+inline void mark_pawn(AttackMap& map, int sq, int white) {
+    map.sides[sq + (white ? 11 : -11)] |= attack_bit(white);
+    map.sides[sq + (white ? 13 : -13)] |= attack_bit(white);
+}
+void build_attack_map(AttackMap* map);
 // Right after make_move: the mover's king is safe. Pass 1 for was_in_check to force the
 // full attack test of the king (the notation and the user-move parser do).
 int move_was_legal(Move* moves, int index, int was_in_check);

@@ -32,11 +32,15 @@ uint32_t ref_of(const PnNode* node) {
 // The root side wins here (1) or does not (0), for a result that favours `winner_white`.
 int value_for_winner(int winner_white) { return winner_white == 1 - root_side_black ? PN_PROVED : PN_DISPROVED; }
 
+// The piece list holds every piece on the board, so its walk counts them all.
 void count_pieces(int* white, int* black, bool kings) {
     *white = *black = 0;
-    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+    for (int i = 1, seen = 0; seen < piece_count && i < PIECE_LIST_SIZE; ++i) {
+        const int sq = piece_square[i];
+        if (!sq) continue;
+        ++seen;
         const int p = board[sq];
-        if (!is_piece(p) || (!kings && (p == WK || p == BK))) continue;
+        if (!kings && (p == WK || p == BK)) continue;
         if (p & 1)
             ++*white;
         else
@@ -143,14 +147,14 @@ int count_leaf_moves() {
         return gen_count;
     }
     const int in_check = side_in_check();
-    for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
-        captures_only = pass == 0;
-        generate_moves(list);
-        captures_only = 0;
-        const int legal = count_legal_moves(list, gen_count, in_check);
-        if (legal > 0 || pass == 1) return legal;
+    if (variant == LOSERS) {
+        // The captures when one of them is legal, else every move: one walk over the board.
+        int captures = 0;
+        const int count = generate_losers_moves(list, in_check, &captures);
+        return count_legal_moves(list, count, in_check);
     }
-    return 0;
+    generate_moves(list);
+    return count_legal_moves(list, gen_count, in_check);
 }
 
 bool has_legal_move(int in_check) {

@@ -73,6 +73,24 @@ int search_below_root(int alpha, int beta, int depth) {
 }  // namespace
 
 int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_list) {
+    if (quiet_list) {
+        // One walk over the board: the captures, in the full list's order, are the list the
+        // captures-only generator would write.
+        generate_moves(moves);
+        const int count = gen_count;
+        Move taking[MOVE_LIST_SIZE];
+        int taken = 0;
+        for (int i = 0; i < count; ++i)
+            if (moves[i].captured != EMPTY) taking[taken++] = moves[i];
+        if (taken > 0 && first_legal_move(taking, taken, in_check) >= 0) {
+            for (int i = 0; i < taken; ++i) moves[i] = taking[i];
+            gen_count = taken;
+            *captures = 1;
+            return taken;
+        }
+        *captures = 0;
+        return count;
+    }
     captures_only = 1;
     generate_moves(moves);
     captures_only = 0;
@@ -82,14 +100,13 @@ int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_l
         return count;
     }
     *captures = 0;
-    // A king step to an empty square is always written, unless a king capture ends the list.
-    if (!quiet_list && !king_capture_found) {
-        const int king = white_on_move ? white_king_square : black_king_square;
-        for (int d : KING_STEPS)
-            if (board[king + d] == EMPTY) return 1;
+    // Only whether the full list would hold a move is asked: the captures just listed are in
+    // it, and so is every quiet move, unless a king capture cuts it short.
+    if (king_capture_found) {
+        generate_moves(moves);
+        return gen_count;
     }
-    generate_moves(moves);
-    return gen_count;
+    return count > 0 ? 1 : side_has_quiet_move();
 }
 
 int alpha_beta(int alpha, int beta, int depth, int is_null) {

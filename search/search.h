@@ -223,8 +223,8 @@ Move root_search(int alpha, int beta, int depth);
 int alpha_beta(int alpha, int beta, int depth, int is_null);
 // Losers: captures are compulsory, so a node's list is the captures when one of them is
 // legal. Returns the count and sets *captures when the list is the captures. A caller that
-// wants the quiet moves only counted (quiet_list false) may get 1 and no list when the king
-// has an empty square beside him: the count is then only known to be above 0.
+// wants the quiet moves only counted (quiet_list false) may get 1 and no list when there is no
+// legal capture: the count is then only known to be above 0.
 int generate_losers_moves(Move* moves, int in_check, int* captures, bool quiet_list = true);
 int quiescence(int alpha, int beta, int qdepth);
 

@@ -195,7 +195,8 @@ int strong_leaf_value(int alpha, int beta, int forced_plies) {
         // Without a capture the side stands: its quiet moves need not be listed.
         count = generate_losers_moves(moves, in_check, &forced, false);
     } else {
-        generate_moves(moves);
+        // Without a capture the side stands: only whether it can move at all matters.
+        generate_suicide_captures(moves);
         count = gen_count;
         forced = capture_found;
     }

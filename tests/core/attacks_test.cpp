@@ -1,4 +1,6 @@
 // Attack tests, legality after a move, check detection, repetition and perft.
+#include <algorithm>
+
 #include "tests/core/rules_fixture.h"
 
 using namespace rules_test;
@@ -249,6 +251,77 @@ TEST(Attacks, CountAttackersStopsAtKingAndPawn) {
     EXPECT_EQ(count_attackers(25, 0), 0);
     EXPECT_EQ(count_attackers(-7, 0), 0);
     EXPECT_EQ(count_attackers(500, 1), 0);
+}
+
+// Positions with pieces on every edge, a piece in each corner, several kings (suicide
+// promotes to king), long open lines and lines closed by either side.
+const char* const kAttackPositions[] = {
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+    "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    "Q6q/1k4K1/8/3p4/2P1n3/8/1K4k1/q6Q w - - 0 1",
+    "B6b/8/2N2n2/p6P/P6p/2r2R2/8/b6B b - - 0 1",
+    "7R/8/8/8/8/8/8/r7 w - - 0 1",
+    "2b1kb2/p3p2p/8/8/8/8/P2P3P/1N2KB2 w - - 0 1",
+    "8/8/8/8/8/8/8/8 w - - 0 1",
+};
+
+// Every square whose own attack test stays inside the board array (all of the board and the
+// inner frame), for both sides: the map must answer as the test does.
+TEST(Attacks, AttackMapAnswersAsTheAttackTest) {
+    for (const char* fen : kAttackPositions) {
+        setup("suicide", fen);
+        AttackMap map;
+        build_attack_map(&map);
+        int attacked = 0;
+        for (int square = 25; square + 25 < BOARD_SIZE; ++square)
+            for (int by_white = 0; by_white < 2; ++by_white) {
+                EXPECT_EQ(map.attacked(square, by_white), square_attacked(square, by_white) != 0)
+                    << fen << " square " << square << " by " << (by_white ? "White" : "Black");
+                attacked += map.attacked(square, by_white);
+            }
+        if (piece_count > 0) {
+            EXPECT_GT(attacked, 0) << fen;
+        }
+    }
+}
+
+// Marking a piece's attacks counts the empty squares among them as the evaluations' mobility
+// counts do, from every square of the board.
+TEST(Attacks, MarkingCountsTheMobility) {
+    for (const char* fen : kAttackPositions) {
+        setup("suicide", fen);
+        for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square) {
+            if (!file_of[square]) continue;
+            AttackMap map{};
+            EXPECT_EQ(mark_lines(map, attack_bit(1), square, BISHOP_LINES, 4), diagonal_mobility(square)) << fen;
+            EXPECT_EQ(mark_lines(map, attack_bit(1), square, ROOK_LINES, 4), orthogonal_mobility(square)) << fen;
+            EXPECT_EQ(mark_lines(map, attack_bit(0), square, KING_STEPS, 8),
+                      diagonal_mobility(square) + orthogonal_mobility(square))
+                << fen;
+            EXPECT_EQ(mark_steps(map, attack_bit(0), square, KNIGHT_JUMPS), step_count(square, KNIGHT_JUMPS, 8)) << fen;
+            EXPECT_EQ(mark_steps(map, attack_bit(1), square, KING_STEPS), step_count(square, KING_STEPS, 8)) << fen;
+        }
+    }
+}
+
+// The count stopped at `most` is the smaller of the full count and `most`, everywhere.
+TEST(Attacks, CountUpToIsTheFullCountCapped) {
+    int capped = 0;
+    for (const char* fen : kAttackPositions) {
+        setup("suicide", fen);
+        for (int square = FIRST_SQUARE; square <= LAST_SQUARE; ++square)
+            for (int by_white = 0; by_white < 2; ++by_white) {
+                const int full = count_attackers(square, by_white);
+                for (int most = 1; most <= 3; ++most) {
+                    EXPECT_EQ(count_attackers_up_to(square, by_white, most), std::min(full, most))
+                        << fen << " square " << square << " most " << most;
+                    capped += full > most;
+                }
+            }
+    }
+    EXPECT_GT(capped, 0);   // the positions hold squares attacked more often than the cap
+    EXPECT_EQ(count_attackers_up_to(0, 1, 2), 0);
+    EXPECT_EQ(count_attackers_up_to(500, 0, 2), 0);
 }
 
 // The key history as the main loop and the search lay it out: index game_ply + ply holds the

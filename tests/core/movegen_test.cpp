@@ -101,6 +101,71 @@ TEST(MoveGeneration, SuicideCaptureIsForced) {
     EXPECT_EQ(king_capture_found, 0);
 }
 
+// The captures-only list holds every piece's captures in piece-list order (a1 first, as the
+// board is read), whichever piece finds the first one: pieces before it and after it, their
+// quiet moves left out.
+TEST(MoveGeneration, SuicideCapturesOfEveryPieceInListOrder) {
+    struct Case { const char* fen; Coords moves; };
+    const Case cases[] = {
+        // The knight before the first capture has only quiet moves; the rook after it takes too.
+        {"1p6/1R6/8/3p4/4P3/8/8/6N1 w - - 0 1", {"e4d5", "b7b8"}},
+        // The first pawn takes after its pushes, which are left out; the next takes twice, right first.
+        {"8/8/8/p1p5/1P6/6p1/7P/8 w - - 0 1", {"h2g3", "b4c5", "b4a5"}},
+        // En passant is the first capture found; the queen after it takes along two lines.
+        {"2pp3p/8/Q7/3Pp3/8/8/p7/8 w - e6 0 1", {"d5e6", "a6a2", "a6c8"}},
+        // Black: the king first in the list moves quietly; the rook and the knight take.
+        {"7K/8/8/8/8/2n5/4Q2r/k7 b - - 0 1", {"h2e2", "h2h8", "c3e2"}},
+    };
+    for (const auto& c : cases) {
+        setup("suicide", c.fen);
+        EXPECT_EQ(generated_coords(), c.moves) << c.fen;
+        EXPECT_EQ(captures_only, 1) << c.fen;
+    }
+}
+
+// With a capture the captures list is generate_moves' own; without one only whether a move
+// exists is told, and it must be what generate_moves' list says.
+TEST(MoveGeneration, SuicideCapturesOrWhetherAnyMoveExists) {
+    struct Case { const char* variant; const char* fen; };
+    const Case cases[] = {
+        {"suicide", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1"},
+        {"suicide", "rnbqkbnr/p1pppppp/8/1p6/8/4P3/PPPP1PPP/RNBQKBNR w - - 0 2"},
+        {"suicide", "1p6/1R6/8/3p4/4P3/8/8/6N1 w - - 0 1"},
+        {"suicide", "2pp3p/8/Q7/3Pp3/8/8/p7/8 w - e6 0 1"},
+        {"suicide", "8/8/8/7p/p6p/P6P/8/8 w - - 0 1"},            // blocked pawns: no move
+        {"suicide", "8/8/8/8/8/p1p5/P1P5/RBN5 w - - 0 1"},         // rook and bishop hemmed in, a knight's jump
+        {"suicide", "8/8/8/8/8/p7/P7/RB6 w - - 0 1"},              // the bishop's open diagonal
+        {"suicide", "8/8/8/8/8/p7/P7/K7 w - - 0 1"},               // only the king steps
+        {"suicide", "8/8/8/8/8/p7/P7/RN6 w - - 0 1"},              // the knight must take
+        {"suicide", "8/4P3/8/8/8/8/8/8 w - - 0 1"},                // promotion pushes
+        {"giveaway", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R b KQkq - 0 1"},
+        {"suicide", "8/8/8/8/8/8/8/8 b - - 0 1"},
+    };
+    int with_captures = 0, without_moves = 0;
+    for (const auto& c : cases) {
+        setup(c.variant, c.fen);
+        Move full[MOVE_LIST_SIZE], captures[MOVE_LIST_SIZE];
+        generate_moves(full);
+        const int count = gen_count, found = capture_found, only = captures_only;
+        generate_suicide_captures(captures);
+        EXPECT_EQ(capture_found, found) << c.fen;
+        EXPECT_EQ(captures_only, only) << c.fen;
+        EXPECT_EQ(king_capture_found, 0) << c.fen;
+        if (found) {
+            ASSERT_EQ(gen_count, count) << c.fen;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(std::memcmp(&captures[i], &full[i], sizeof(Move)), 0) << c.fen << " move " << i;
+            }
+        } else {
+            EXPECT_EQ(gen_count, count > 0 ? 1 : 0) << c.fen;
+        }
+        with_captures += found;
+        without_moves += count == 0;
+    }
+    EXPECT_GT(with_captures, 0);
+    EXPECT_GT(without_moves, 0);
+}
+
 TEST(MoveGeneration, KingCaptureIsFlaggedNotWritten) {
     for (const char* v : {"normal", "crazyhouse", "losers"}) {
         setup(v, "4k3/8/8/8/8/8/8/4R1K1 w - - 0 1");

@@ -1,5 +1,6 @@
 // The main search: mate scores and their stored forms, positions without moves in every
 // variant, repetition on the line, the null-move threat extension and the drop reduction.
+#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -154,6 +155,47 @@ TEST(LosersMoves, UnlistedQuietMovesTellWhatTheListWould) {
             for (int i = 0; i < full; ++i) EXPECT_EQ(coord(unlisted[i]), coord(listed[i])) << c.fen;
         }
     }
+}
+
+// The list is what the captures-only generator writes when one of its captures is legal, else
+// the whole list, move for move in the same order, with the same flag and count.
+TEST(LosersMoves, ListIsTheCapturesWhenOneIsLegalElseEveryMove) {
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
+        "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+        "r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/2N2N2/PPPP1PPP/R1BQK2R b KQkq - 0 1",
+        "4k3/4r3/8/8/8/4N3/2p5/4K3 w - - 0 1",          // the only capture is pinned
+        "4k3/8/8/3Pp3/8/8/8/4K3 w - e6 0 1",            // en passant is the capture
+        "1n2k3/P7/8/8/8/8/8/4K3 w - - 0 1",             // promotions, one of them taking
+        "4k3/8/8/8/8/1pp5/pp6/Kn5r w - - 0 1",          // in check, every capture defended
+        "4k3/8/8/8/8/8/3q4/4K3 w - - 0 1",              // in check, the king takes
+    };
+    int lists_of_captures = 0;
+    for (const char* fen : fens) {
+        setup(LOSERS, fen);
+        const int in_check = side_in_check();
+        Move expected[MOVE_LIST_SIZE], listed[MOVE_LIST_SIZE];
+        captures_only = 1;
+        generate_moves(expected);
+        captures_only = 0;
+        int count = gen_count;
+        const int expect_captures = first_legal_move(expected, count, in_check) >= 0;
+        if (!expect_captures) {
+            generate_moves(expected);
+            count = gen_count;
+        }
+        int captures = -1;
+        ASSERT_EQ(generate_losers_moves(listed, in_check, &captures), count) << fen;
+        EXPECT_EQ(gen_count, count) << fen;
+        EXPECT_EQ(captures, expect_captures) << fen;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(std::memcmp(&listed[i], &expected[i], sizeof(Move)), 0) << fen << " move " << i;
+        }
+        lists_of_captures += expect_captures;
+    }
+    // Both kinds of list are met.
+    EXPECT_GT(lists_of_captures, 0);
+    EXPECT_LT(lists_of_captures, static_cast<int>(sizeof fens / sizeof fens[0]));
 }
 
 struct NoMoveCase {

@@ -48,9 +48,100 @@ void count_pieces(int* white, int* black, bool kings) {
     }
 }
 
+// Under checks only, the moves that may answer a check, for a tree in which most positions are
+// in check: with two checkers only king moves, with one also its capture (en passant too) and
+// the moves onto the squares between it and the king. Writes those of the full list in its
+// order, so that the tree stays the same, and returns their number; -1 when not in check.
+int check_replies(Move* list) {
+    if (!pn_checks_only) return -1;
+    const int king = white_on_move ? white_king_square : black_king_square;
+    const int enemy = white_on_move ? 0 : 1;   // the colour bit of the other side's codes
+    int checker = 0, checkers = 0, line = 0;
+    for (int step : KING_STEPS) {
+        int t = king + step;
+        while (board[t] == EMPTY) t += step;
+        const int p = board[t];
+        if (!is_piece(p) || (p & 1) != enemy) continue;
+        const int kind = (p & 1) ? p : p - 1;
+        const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
+        if (kind == WQ || kind == (diagonal ? WB : WR)) {
+            checker = t;
+            line = step;
+            ++checkers;
+        }
+    }
+    const int knight = enemy ? WN : BN;
+    for (int jump : KNIGHT_JUMPS)
+        if (board[king + jump] == knight) {
+            checker = king + jump;
+            line = 0;
+            ++checkers;
+        }
+    const int pawn = enemy ? WP : BP;
+    for (int d : {11, 13}) {
+        const int from = enemy ? king - d : king + d;
+        if (board[from] == pawn) {
+            checker = from;
+            line = 0;
+            ++checkers;
+        }
+    }
+    if (checkers == 0) return -1;
+    const bool contact = line == 0 || board[king + line] != EMPTY;
+    if (checkers == 1 && contact && ep_target == 0) return generate_contact_check_replies(list, checker);
+    generate_moves(list);
+    int kept = 0;
+    for (int i = 0; i < gen_count; ++i) {
+        const Move& m = list[i];
+        bool answers = m.from == king;
+        if (checkers == 1) {
+            answers = answers || m.ep || (m.target == checker && m.from != 0);
+            for (int t = king + line; line != 0 && !answers && t != checker; t += line) answers = m.target == t;
+        }
+        if (answers) list[kept++] = m;
+    }
+    return kept;
+}
+
+// Whether the piece a drop puts on its square attacks the king there: a drop uncovers nothing,
+// so no other drop can check.
+bool drop_may_check(const Move& m, int king) {
+    const int p = m.promoted;
+    const int kind = (p & 1) ? p : p - 1;
+    const int t = m.target;
+    const int df = file_of[king] - file_of[t], dr = rank_of[king] - rank_of[t];
+    if (kind == WN) return df * df + dr * dr == 5;
+    if (kind == WP) return (df == 1 || df == -1) && dr == ((p & 1) ? 1 : -1);
+    const bool straight = df == 0 || dr == 0;
+    const bool diagonal = df == dr || df == -dr;
+    if (!(kind == WQ ? straight || diagonal : kind == WR ? straight : kind == WB && diagonal)) return false;
+    const int step = (df > 0) - (df < 0) + 12 * ((dr > 0) - (dr < 0));
+    int sq = t + step;
+    while (sq != king && board[sq] == EMPTY) sq += step;
+    return sq == king;
+}
+
+// Under checks only, the root side's legal checks among the first `count` of the list, kept in
+// its order; drops that cannot check are not made at all. The tree then holds child slots for
+// the checks alone.
+int keep_checks(Move* list, int count, int in_check) {
+    const int king = white_on_move ? black_king_square : white_king_square;
+    int kept = 0;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].from == 0 && !drop_may_check(list[i], king)) continue;
+        make_move(list, i);
+        const bool checks = move_was_legal(list, i, in_check) && move_gives_check(list, i);
+        unmake_move(list, i);
+        if (checks) list[kept++] = list[i];
+    }
+    return kept;
+}
+
 // Legal moves of the side to move as the leaf numbers count them.
 int count_leaf_moves() {
     Move list[MOVE_LIST_SIZE];
+    const int replies = check_replies(list);
+    if (replies >= 0) return count_legal_moves(list, replies, 1);
     if (variant == SUICIDE) {
         generate_moves(list);
         return gen_count;
@@ -68,6 +159,8 @@ int count_leaf_moves() {
 
 bool has_legal_move(int in_check) {
     Move list[MOVE_LIST_SIZE];
+    const int replies = in_check ? check_replies(list) : -1;
+    if (replies >= 0) return first_legal_move(list, replies, 1) >= 0;
     for (int pass = variant == LOSERS ? 0 : 1; pass < 2; ++pass) {
         captures_only = pass == 0;
         generate_moves(list);
@@ -122,6 +215,11 @@ void set_leaf_numbers(PnNode* node) {
         return;
     }
     const int k = ply / depth_divisor();
+    // The root side's checks are few and not worth counting at a leaf.
+    if (pn_checks_only && pn_is_or_node()) {
+        node->proof = node->disproof = k + 1;
+        return;
+    }
     if (pn_is_or_node()) {
         node->proof = k + 1;
         node->disproof = k + n;
@@ -155,9 +253,10 @@ void set_interior_numbers(PnNode* node) {
     }
     // Only a zero settles a node: a sum held at pn_infinity may stand for many open lines,
     // and the table would keep it as a win or loss at full depth.
+    // Under checks only a disproof is no loss: the root side merely has no mate by checks.
     if (node->proof == 0)
         store_settled(1);
-    else if (node->disproof == 0)
+    else if (node->disproof == 0 && !pn_checks_only)
         store_settled(0);
     key_history[game_ply + ply] = position_key;
 }
@@ -306,15 +405,21 @@ void pn_expand(PnNode* node) {
         return;
     }
     const int in_check = side_in_check();
+    const bool checks_only = pn_checks_only && pn_is_or_node();
     Move list[MOVE_LIST_SIZE];
     int count;
+    const int replies = in_check ? check_replies(list) : -1;
     if (variant == LOSERS) {
         int captures = 0;
         count = generate_losers_moves(list, in_check, &captures);
+    } else if (replies >= 0) {
+        count = replies;
     } else {
         generate_moves(list);
         count = gen_count;
     }
+    const int generated = count;
+    if (checks_only) count = keep_checks(list, count, in_check);
 
     // An expansion that does not fit is taken back whole: a node never has only some children.
     const size_t mark = pn_pool_used;
@@ -326,7 +431,7 @@ void pn_expand(PnNode* node) {
     for (int i = 0; i < count; ++i) {
         key_history[game_ply + ply] = position_key;
         make_move(list, i);
-        if (move_was_legal(list, i, in_check)) {
+        if (move_was_legal(list, i, in_check) && (!checks_only || move_gives_check(list, i))) {
             PnNode* c = reinterpret_cast<PnNode*>(take_bytes(sizeof(PnNode)));
             if (!c) {
                 unmake_move(list, i);
@@ -352,10 +457,10 @@ void pn_expand(PnNode* node) {
     if (children == 0) {
         node->expanded = 0;
         node->evaluated = 1;
-        node->value = value_without_moves();
+        node->value = checks_only ? PN_DISPROVED : value_without_moves();
     }
-    pn_nodes += count;
-    pn_generated += count;
+    pn_nodes += generated;
+    pn_generated += generated;
 }
 
 PnNode* pn_select(PnNode* root) {

@@ -81,7 +81,75 @@ int proof_length(const PnNode* node, bool root_side_moves) {
     return best < 0 ? 0 : best;
 }
 
+// Evaluates the root, then iterates until it is settled, the arena is full, the tree can no
+// longer change or `limit` centiseconds from `start` have passed (read every 32 iterations).
+void grow_tree(PnNode* root, const ClockReading& start, int limit) {
+    pn_evaluate_node(root);
+    pn_set_numbers(root);
+    while (root->proof != 0 && root->disproof != 0 && !pn_pool_full()) {
+        const bool grew = pn_iterate(root);
+        ++pn_iters;
+        if (!grew) break;
+        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) >= limit) break;
+    }
+}
+
+// The mate-by-checks tree from the position on the board, its side to move the root side, for
+// at most `limit` centiseconds. True when it proved a mate; *move and *score are then the first
+// move and its value on the mate scale.
+bool prove_checks_mate(int limit, Move* move, int* score) {
+    const int saved_root_side = root_side_black;
+    root_side_black = white_on_move ? 0 : 1;
+    key_history[game_ply + ply] = position_key;
+    reset_counters();
+    if (!pn_allocate()) {
+        root_side_black = saved_root_side;
+        return false;
+    }
+    pn_checks_only = 1;
+    PnNode* root = pn_root;
+    grow_tree(root, read_clock(), limit);
+    const int start_ply = ply;
+    bool found = false;
+    for (int i = 0; proved(root) && root->expanded && i < root->child_count && !found; ++i) {
+        const PnNode* c = pn_child(root, i);
+        if (!proved(c)) continue;
+        found = true;
+        *move = c->move;
+        // The first move, then the longest defence below it: the game ends on the ply after both.
+        *score = WIN_SCORE - (start_ply + 1 + proof_length(c, false));
+    }
+    pn_checks_only = 0;
+    pn_release();
+    root_side_black = saved_root_side;
+    return found;
+}
+
 }  // namespace
+
+bool pn_mate_move(int limit) {
+    pn_move = Move{};
+    pn_move_score = 0;
+    ply = 1;
+    Move m{};
+    int score = 0;
+    if (!prove_checks_mate(limit, &m, &score)) return false;
+    pn_move = m;
+    pn_move_score = score;
+    pn_decided = 1;
+    announce_forced_win("tellics kibitz Forced win!\n");
+    return true;
+}
+
+bool pn_mate_after(Move m, int limit) {
+    ply = 1;
+    make_move(&m, 0);
+    Move reply{};
+    int score = 0;
+    const bool mated = prove_checks_mate(limit, &reply, &score);
+    unmake_move(&m, 0);
+    return mated;
+}
 
 void pn_search_move() {
     const ClockReading start = read_clock();
@@ -239,14 +307,7 @@ Move pn_verify_move(Move m) {
         return m;
     }
     PnNode* root = pn_root;
-    pn_evaluate_node(root);
-    pn_set_numbers(root);
-    while (root->proof != 0 && root->disproof != 0 && !pn_pool_full()) {
-        const bool grew = pn_iterate(root);
-        ++pn_iters;
-        if (!grew) break;
-        if (pn_iters % 32 == 0 && centis_between(read_clock(), start) >= pn_time_limit) break;
-    }
+    grow_tree(root, start, pn_time_limit);
     std::printf("P: %d D: %d N: %d S: %d Mem: %2.2fM Iters: %d\n", root->proof, root->disproof, pn_nodes,
                 pn_generated, pn_nodes * 44.0 / 1048576, pn_iters);
     unmake_move(&m, 0);

@@ -10,6 +10,9 @@
 namespace tavik {
 
 inline int pn_node_pool = 200000;      // nodes a proof-number search may allocate (tavik.rc)
+// The tree searches mates by checks: the root side's moves are its checks only, and a root
+// side without one has failed. Set only by the mate-by-checks drivers below.
+inline int pn_checks_only = 0;
 
 inline int forced_win_announced = 0;   // a forced win was announced this game
 // The value of a proved pn_move on the mate scale (1000000 less the ply at which the proof's
@@ -89,5 +92,10 @@ bool pn_iterate(PnNode* from);
 void pn_search_move();                 // before the alpha-beta search in suicide and losers
 Move pn_verify_move(Move m);           // after it: m, or pn_move with pn_refuted set
 void pn_prove();                       // the prove command
+// Mates by checks (the strong style in crazyhouse and bughouse), each within `limit`
+// centiseconds. pn_mate_move proves one for the side to move and sets pn_move, pn_decided and
+// pn_move_score when it does; pn_mate_after is true when the opponent mates by checks after m.
+bool pn_mate_move(int limit);
+bool pn_mate_after(Move m, int limit);
 
 }  // namespace tavik

@@ -349,7 +349,7 @@ Move root_search(int alpha, int beta, int depth) {
     root_move_total = legal_root_moves;
     order_moves(moves, scores, exchange, count, -1);
 
-    const bool exclusions = (variant == SUICIDE || variant == LOSERS) && !ignore_exclusions;
+    const bool exclusions = (variant == SUICIDE || variant == LOSERS || proof_checks_mates()) && !ignore_exclusions;
     int started = 0;
     for (int i; (i = pick_next(scores, count)) >= 0;) {
         if (exclusions && i < MAX_PLY && root_excluded[i]) continue;

@@ -26,6 +26,11 @@ void print_phase() {
 
 bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
 
+// Percent of the move's time each mate-by-checks search may take: our own mate, and the
+// opponent's after the chosen move, which decided more games.
+constexpr int MATE_PROOF_PERCENT = 4;
+constexpr int MATE_THREAT_PERCENT = 12;
+
 // Under a fixed time per move the interface's deadline counts from the first start: a restart
 // only gets what is left of it, and the verification of a move is cut to fit.
 int fixed_time_left(const ClockReading& move_start) {
@@ -197,6 +202,12 @@ void print_result_lines(int score, int used, long search_millis) {
 }
 
 }  // namespace
+
+// Mates by checks and drops come from nowhere in crazyhouse and bughouse, and the alpha-beta
+// search sees them too late.
+bool proof_checks_mates() {
+    return search_style == STYLE_STRONG && (variant == CRAZYHOUSE || variant == BUGHOUSE);
+}
 
 void reset_search_counters() {
     nodes = qnodes = 0;
@@ -436,6 +447,9 @@ Move find_best_move() {
             // A restart only gets what the move has left.
             const int left = move_time_left(move_start, allotted);
             if (time_budget > left) time_budget = left > 0 ? left : 0;
+        } else if (proof_checks_mates()) {
+            // A search again without a move that allows a mate takes half a move more.
+            time_budget /= 2;
         }
         std::printf("Time for move : %d\n", time_budget);
         // Loading costs a read of the whole file: only a search of real length pays for it.
@@ -453,6 +467,9 @@ Move find_best_move() {
             if (proof_guides_play() && !pondering && !(variant == SUICIDE && piece_count <= 3)) {
                 pn_time_limit = allotted / 3;
                 pn_search_move();
+            } else if (proof_checks_mates() && !pondering && !analyze_mode) {
+                if (pn_mate_move(allotted * MATE_PROOF_PERCENT / 100 + 1) && xboard_mode != 0)
+                    std::printf("tellics whisper mate by checks in %d\n", (WIN - pn_move_score) / 2);
             } else {
                 pn_move = Move{};
             }
@@ -493,6 +510,20 @@ Move find_best_move() {
             // A refutation after the last restart leaves the proof search's move; when it has
             // none, the searched move is still better than no move at all.
             if (verified.target != 0 && root_move_allowed(verified)) best = verified;
+        }
+        // A move that lets the opponent mate by checks is searched again without it.
+        if (proof_checks_mates() && !pn_decided && game_result == RESULT_NONE && !ignore_exclusions && !pondering &&
+            !analyze_mode && best.target != 0 && restarts < 3 && move_time_left(move_start, allotted) > 0 &&
+            last_score > -(WIN - 200) && last_score < WIN - 200 &&
+            pn_mate_after(best, allotted * MATE_THREAT_PERCENT / 100 + 1)) {
+            if (xboard_mode != 0) {
+                char san[16];
+                move_to_san(san, best);
+                std::printf("tellics whisper %s allows a mate by checks\n", san);
+            }
+            ++restarts;
+            exclude_root_move(best);
+            continue;
         }
         break;
     }

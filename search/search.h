@@ -86,7 +86,9 @@ inline int time_extended = 0;         // the one extension per move has been gra
 inline int iteration_depth = 1;       // depth of the running iteration
 inline int depth_reached = 0;         // last iteration accepted without an abort
 inline int legal_root_moves = 0;
-inline int root_excluded[MAX_PLY];    // suicide, losers: root moves refuted by proof search
+// Suicide, losers, and crazyhouse and bughouse under the strong style: root moves refuted by
+// the proof search.
+inline int root_excluded[MAX_PLY];
 inline int ignore_exclusions = 0;     // every root move was refuted: exclusions are off
 inline Move pn_move{};                // the proof-number search's move, all zero for none
 inline int pn_decided = 0;            // the proof-number search settled the move
@@ -100,6 +102,9 @@ int allot_time();                     // centiseconds for this move; spends from
 // Of a budget under the clock in suicide and losers, the centiseconds kept for the proof
 // check of the chosen move.
 int check_reserve(int budget);
+// The strong style in crazyhouse and bughouse: the proof search plays mates by checks and
+// refutes moves that allow one.
+bool proof_checks_mates();
 inline Move accepted_move{};          // the move of the last accepted iteration (or fail high)
 // The clock of a search that waited for it starts now: the move gets the budget of a move
 // that begins at this moment.

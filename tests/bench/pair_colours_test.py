@@ -3,9 +3,9 @@
 colour, and the scores over all pairs and over the pairs no colour decided agree with the log."""
 
 import importlib.machinery
-import importlib.util
 import os
 import sys
+import types
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -15,9 +15,10 @@ sys.dont_write_bytecode = True
 def bench_script(name):
     """A script of bench/, which has no .py suffix, as a module."""
     path = os.path.join(ROOT, "bench", name)
-    spec = importlib.util.spec_from_loader(name, importlib.machinery.SourceFileLoader(name, path))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    loader = importlib.machinery.SourceFileLoader(name, path)
+    module = types.ModuleType(name)
+    module.__file__ = path
+    loader.exec_module(module)
     return module
 
 

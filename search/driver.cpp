@@ -320,9 +320,7 @@ int allot_time() {
     } else {
         // Only a GUI keeps the opponent's clock up to date; at the console it is a guess.
         const bool both_clocks = xboard_mode != 0 || gui_clocks;
-        // The strong style's normal games are decided early and its play gains with time:
-        // it takes a larger share of the clock for each move.
-        double divisor = search_style == STYLE_STRONG && variant == NORMAL ? 16 : 20;
+        double divisor = 20;
         if (((base_minutes < 6 && increment == 0) || left < 0.8 * base) && both_clocks) {
             // Behind on the clock: spread what is left over more moves.
             double behind = opp - left;

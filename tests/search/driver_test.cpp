@@ -63,12 +63,6 @@ const ClockCase kClocks[] = {
     {"StrongGiveawayFarBehind", SUICIDE, 2, 0, 5, 0, 0, 20000, 30000, 0, 740, 0, STYLE_STRONG, 1},
     {"ClassicGiveawayFarBehind", SUICIDE, 2, 0, 5, 0, 0, 20000, 30000, 0, 666, 0, STYLE_CLASSIC, 1},
     {"StrongGiveawayWithIncrement", SUICIDE, 2, 0, 10, 0, 5, 60000, 60000, 0, 9071, 0, STYLE_STRONG, 1},
-    // Normal chess under the strong style spends a sixteenth of its clock, other variants under
-    // it and normal chess under the classic style a twentieth.
-    {"StrongNormal", NORMAL, 2, 0, 5, 0, 0, 30000, 30000, 0, 1875, 0, STYLE_STRONG, 0},
-    {"StrongNormalFarAhead", NORMAL, 2, 0, 5, 0, 0, 30000, 20000, 0, 5000, 0, STYLE_STRONG, 0},
-    {"StrongNormalFarBehind", NORMAL, 2, 0, 5, 0, 0, 20000, 30000, 0, 500, 0, STYLE_STRONG, 0},
-    {"StrongCrazyhouse", CRAZYHOUSE, 2, 0, 5, 0, 0, 30000, 30000, 0, 1500, 0, STYLE_STRONG, 0},
 };
 
 class AllotTime : public ::testing::TestWithParam<ClockCase> {};

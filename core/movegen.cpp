@@ -271,6 +271,58 @@ int generate_contact_check_replies(Move* moves, int checker) {
     return white_on_move ? contact_check_replies<0>(moves, checker) : contact_check_replies<1>(moves, checker);
 }
 
+// Checkers are found by walking out from the king; a single contact check takes the direct
+// route above.
+int generate_check_replies(Move* moves) {
+    const int king = white_on_move ? white_king_square : black_king_square;
+    const int enemy = white_on_move ? 0 : 1;   // the colour bit of the other side's codes
+    int checker = 0, checkers = 0, line = 0;
+    for (int step : KING_STEPS) {
+        int t = king + step;
+        while (board[t] == EMPTY) t += step;
+        const int p = board[t];
+        if (!is_piece(p) || (p & 1) != enemy) continue;
+        const int kind = (p & 1) ? p : p - 1;
+        const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
+        if (kind == WQ || kind == (diagonal ? WB : WR)) {
+            checker = t;
+            line = step;
+            ++checkers;
+        }
+    }
+    const int knight = enemy ? WN : BN;
+    for (int jump : KNIGHT_JUMPS)
+        if (board[king + jump] == knight) {
+            checker = king + jump;
+            line = 0;
+            ++checkers;
+        }
+    const int pawn = enemy ? WP : BP;
+    for (int d : {11, 13}) {
+        const int from = enemy ? king - d : king + d;
+        if (board[from] == pawn) {
+            checker = from;
+            line = 0;
+            ++checkers;
+        }
+    }
+    if (checkers == 0) return -1;
+    const bool contact = line == 0 || board[king + line] != EMPTY;
+    if (checkers == 1 && contact && ep_target == 0) return generate_contact_check_replies(moves, checker);
+    generate_moves(moves);
+    int kept = 0;
+    for (int i = 0; i < gen_count; ++i) {
+        const Move& m = moves[i];
+        bool answers = m.from == king;
+        if (checkers == 1) {
+            answers = answers || m.ep || (m.target == checker && m.from != 0);
+            for (int t = king + line; line != 0 && !answers && t != checker; t += line) answers = m.target == t;
+        }
+        if (answers) moves[kept++] = m;
+    }
+    return kept;
+}
+
 namespace {
 
 // Whether a piece of the side to move has a move to an empty square (drops aside). A slider

@@ -192,6 +192,10 @@ int side_has_quiet_move();
 // knight's jump away (a drop's check, which nothing can block), can only move its king or take
 // the checker. Writes those moves of generate_moves' list in its order and returns their number.
 int generate_contact_check_replies(Move* moves, int checker);
+// Crazyhouse and bughouse, the side to move in check: the moves of generate_moves' list that may answer it, in its
+// order (with two checkers king moves only; with one also its capture, en passant and the
+// squares between it and the king); returns their number, or -1 when not in check.
+int generate_check_replies(Move* moves);
 
 // ---- Make and unmake. Each make is paired with the unmake of the same Move; ply stays
 // below MAX_PLY. Crazyhouse and bughouse captures read hand_piece_value (eval/eval.h).

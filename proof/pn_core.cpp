@@ -48,60 +48,9 @@ void count_pieces(int* white, int* black, bool kings) {
     }
 }
 
-// Under checks only, the moves that may answer a check, for a tree in which most positions are
-// in check: with two checkers only king moves, with one also its capture (en passant too) and
-// the moves onto the squares between it and the king. Writes those of the full list in its
-// order, so that the tree stays the same, and returns their number; -1 when not in check.
-int check_replies(Move* list) {
-    if (!pn_checks_only) return -1;
-    const int king = white_on_move ? white_king_square : black_king_square;
-    const int enemy = white_on_move ? 0 : 1;   // the colour bit of the other side's codes
-    int checker = 0, checkers = 0, line = 0;
-    for (int step : KING_STEPS) {
-        int t = king + step;
-        while (board[t] == EMPTY) t += step;
-        const int p = board[t];
-        if (!is_piece(p) || (p & 1) != enemy) continue;
-        const int kind = (p & 1) ? p : p - 1;
-        const bool diagonal = step == 11 || step == -11 || step == 13 || step == -13;
-        if (kind == WQ || kind == (diagonal ? WB : WR)) {
-            checker = t;
-            line = step;
-            ++checkers;
-        }
-    }
-    const int knight = enemy ? WN : BN;
-    for (int jump : KNIGHT_JUMPS)
-        if (board[king + jump] == knight) {
-            checker = king + jump;
-            line = 0;
-            ++checkers;
-        }
-    const int pawn = enemy ? WP : BP;
-    for (int d : {11, 13}) {
-        const int from = enemy ? king - d : king + d;
-        if (board[from] == pawn) {
-            checker = from;
-            line = 0;
-            ++checkers;
-        }
-    }
-    if (checkers == 0) return -1;
-    const bool contact = line == 0 || board[king + line] != EMPTY;
-    if (checkers == 1 && contact && ep_target == 0) return generate_contact_check_replies(list, checker);
-    generate_moves(list);
-    int kept = 0;
-    for (int i = 0; i < gen_count; ++i) {
-        const Move& m = list[i];
-        bool answers = m.from == king;
-        if (checkers == 1) {
-            answers = answers || m.ep || (m.target == checker && m.from != 0);
-            for (int t = king + line; line != 0 && !answers && t != checker; t += line) answers = m.target == t;
-        }
-        if (answers) list[kept++] = m;
-    }
-    return kept;
-}
+// Under checks only most positions of the tree are in check: their lists hold only the moves
+// that may answer it. -1 otherwise.
+int check_replies(Move* list) { return pn_checks_only ? generate_check_replies(list) : -1; }
 
 // Whether the piece a drop puts on its square attacks the king there: a drop uncovers nothing,
 // so no other drop can check.

@@ -233,8 +233,18 @@ void set_from_fen(const char* text) {
     // Placement: rank 8 down to rank 1; nothing outside a rank's own eight squares is written.
     int rank = 7, file = 0;
     bool hands_given = false;
+    // A '~' after a piece marks it promoted: taken, it goes to hand as a pawn.
+    bool marked_promoted[BOARD_SIZE] = {};
+    int last_placed = 0;
     for (; !ends_text(*p) && *p != ' '; ++p) {
         char c = *p;
+        if (c == '~') {
+            const int code = last_placed ? board[last_placed] : EMPTY;
+            if (last_placed && code != WP && code != BP && code != WK && code != BK) marked_promoted[last_placed] = true;
+            last_placed = 0;
+            continue;
+        }
+        last_placed = 0;
         if (c == '[') {
             p = read_fen_hands(p) - 1;
             hands_given = true;
@@ -255,6 +265,7 @@ void set_from_fen(const char* text) {
                 int sq = square_at(file, rank);
                 int code = piece_code_for_letter(c);
                 if (code) board[sq] = code;
+                if (code) last_placed = sq;
                 if (code == WK) white_king_square = sq;
                 if (code == BK) black_king_square = sq;
             }
@@ -301,6 +312,8 @@ void set_from_fen(const char* text) {
     }
 
     rebuild_piece_list();
+    for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq)
+        if (marked_promoted[sq] && square_piece[sq]) promoted_flag[square_piece[sq]] = 1;
     compute_keys();
     if (hands_given && (variant == CRAZYHOUSE || variant == BUGHOUSE)) recompute_hand_state();
 }

@@ -349,6 +349,39 @@ TEST_F(PositionTest, FenForgetsTheGamePlayedBefore) {
     EXPECT_EQ(holdings[0][WP], 0);
 }
 
+// A GUI's FEN marks a promoted piece with '~': taken, it must go to hand as a pawn, and a mark
+// after a pawn, a king or nothing at all changes nothing.
+TEST_F(PositionTest, FenTildeMarksAPromotedPiece) {
+    variant = CRAZYHOUSE;
+    set_material_table(CRAZYHOUSE);
+    struct Case {
+        const char* fen;
+        const char* capture;
+        int queens, pawns;   // in White's hand after the capture
+    };
+    const Case cases[] = {
+        {"q~3k3/8/8/8/8/8/8/R3K3[] w - - 0 1", "a1a8", 0, 1},
+        {"q3k3/8/8/8/8/8/8/R3K3[] w - - 0 1", "a1a8", 1, 0},
+        {"q3k~3/8/8/8/8/8/8/R3K3[] w - - 0 1", "a1a8", 1, 0},
+        {"4k3/8/8/8/8/8/q~7/R3K3[] w - - 0 1", "a1a2", 0, 1},
+    };
+    for (const Case& c : cases) {
+        set_from_fen(c.fen);
+        play_moves({c.capture});
+        EXPECT_EQ(holdings[0][WQ], c.queens) << c.fen;
+        EXPECT_EQ(holdings[0][WP], c.pawns) << c.fen;
+        EXPECT_EQ(board[square_from_text(c.capture[2], c.capture[3])], WR) << c.fen;
+    }
+    for (const char* fen : {"~4k3/8/8/8/8/8/8/4K3[] w - - 0 1", "4k~3/8/8/8/8/8/p~7/4K~3[] w - - 0 1"}) {
+        set_from_fen(fen);
+        for (int sq = FIRST_SQUARE; sq <= LAST_SQUARE; ++sq) {
+            if (square_piece[sq]) {
+                EXPECT_EQ(promoted_flag[square_piece[sq]], 0) << fen;
+            }
+        }
+    }
+}
+
 TEST_F(PositionTest, ClearPositionKeepsSideAndKings) {
     white_on_move = 0;
     clear_position();

@@ -10,29 +10,17 @@ named by TAVIK_BINARY (default build/tavik)."""
 
 import argparse
 import contextlib
-import importlib.machinery
 import io
 import os
 import random
 import shutil
 import sys
 import tempfile
-import types
 import unittest
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.dont_write_bytecode = True
-
-
-def bench_script(name):
-    """A script of bench/, which has no .py suffix, as a module."""
-    path = os.path.join(ROOT, "bench", name)
-    loader = importlib.machinery.SourceFileLoader(name, path)
-    module = types.ModuleType(name)
-    module.__file__ = path
-    loader.exec_module(module)
-    return module
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pair_colours_test import ROOT, bench_script   # bench/ scripts load as plain modules
 
 match = bench_script("match")
 maker = bench_script("make_openings")

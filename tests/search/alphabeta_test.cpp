@@ -294,25 +294,15 @@ TEST(NoMoves, SuicideBlockedPositionIsStoredByItsOutcome) {
 }
 
 // The suicide tables as the search sees them: the entry of the position is set by hand.
-struct TableEntryCase {
-    int value;
-    int score;
-};
-
 TEST(SuicideTables, AnswerJustBelowTheRootWithTheDistanceOffset) {
-    const TableEntryCase cases[] = {{124, 124 + 999871}, {-125, -125 - 999871}, {0, 0}};
-    for (const auto& c : cases) {
-        setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
-        egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
-        EgtbEntry entry;
-        ASSERT_TRUE(egtb_locate(white_on_move, &entry));
-        ASSERT_EQ(entry.kind, EgtbEntry::PAIR);
-        egtb_two_piece[EGTB_SUICIDE][entry.offset] = static_cast<int8_t>(c.value);
+    for (const auto& c : kTableEntryCases) {
+        const int offset = hand_set_pair_entry(c.value);
+        ASSERT_GE(offset, 0);
         EXPECT_EQ(search_node(3), c.score) << c.value;
         EXPECT_EQ(egtb_probes, 1);
         EXPECT_EQ(egtb_hits, 1);
         EXPECT_EQ(nodes, 1);   // answered without a search
-        egtb_two_piece[EGTB_SUICIDE][entry.offset] = 0;
+        egtb_two_piece[EGTB_SUICIDE][offset] = 0;
     }
     egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
 }

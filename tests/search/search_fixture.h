@@ -121,4 +121,23 @@ inline const TTEntry* raw_entry() {
     return nullptr;
 }
 
+// The suicide tables as a search sees them, for a lone rook against a lone king whose entry the
+// tests set by hand: a table value and the score a search must answer with just below the root.
+struct TableEntryCase {
+    int value;
+    int score;
+};
+inline constexpr TableEntryCase kTableEntryCases[] = {{124, 124 + 999871}, {-125, -125 - 999871}, {0, 0}};
+
+// Sets up the position with its two-piece entry holding `value`; the entry's offset, or -1 when
+// the tables do not place the position among their pairs.
+inline int hand_set_pair_entry(int value) {
+    setup(SUICIDE, "8/8/8/8/8/1k6/8/R7 w - - 0 1");
+    egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 1;
+    EgtbEntry entry;
+    if (!egtb_locate(white_on_move, &entry) || entry.kind != EgtbEntry::PAIR) return -1;
+    egtb_two_piece[EGTB_SUICIDE][entry.offset] = static_cast<int8_t>(value);
+    return entry.offset;
+}
+
 }  // namespace search_test

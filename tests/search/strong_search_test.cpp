@@ -136,4 +136,28 @@ TEST(Strong, LeavesTheClassicSearchAsItWas) {
     EXPECT_EQ(nodes, first_nodes);
 }
 
+// The strong search reads the suicide tables where the classic one does: just below the root,
+// the table's value with the distance offset, and no node searched under it.
+TEST(StrongSuicideTables, AnswerJustBelowTheRootWithTheDistanceOffset) {
+    StyleGuard strong;
+    for (const auto& c : kTableEntryCases) {
+        const int offset = hand_set_pair_entry(c.value);
+        ASSERT_GE(offset, 0);
+        ply = 2;
+        key_history[game_ply + ply] = position_key;
+        in_check_at[ply] = 0;
+        follow_pv = 0;
+        iteration_depth = 3;
+        nodes = 1;   // off the clock check's multiples of 8192
+        const int v = strong_alpha_beta(NO_SCORE, WIN_SCORE, 3, 0);
+        ply = 0;
+        EXPECT_EQ(v, c.score) << c.value;
+        EXPECT_EQ(egtb_probes, 1);
+        EXPECT_EQ(egtb_hits, 1);
+        EXPECT_EQ(nodes, 1);
+        egtb_two_piece[EGTB_SUICIDE][offset] = 0;
+    }
+    egtb_available = egtb_two_piece_loaded[EGTB_SUICIDE] = 0;
+}
+
 }  // namespace

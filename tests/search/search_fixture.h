@@ -18,6 +18,7 @@ namespace search_test {
 using namespace tavik;
 
 inline constexpr int TEST_TABLE_SIZE = 1 << 16;
+inline constexpr int TEST_ECACHE_SIZE = 1 << 14;
 
 // Tables of a test size, allocated once per test program, emptied for every position.
 inline void fresh_tables() {
@@ -30,6 +31,14 @@ inline void fresh_tables() {
         tt_size = TEST_TABLE_SIZE;
         testing::internal::CaptureStdout();
         tt_alloc();
+        testing::internal::GetCapturedStdout();
+    }
+    // The evaluation cache at a test size too: its size decides which positions share a slot,
+    // so a size left by an earlier test would change what a search finds.
+    if (static_cast<int>(ecache_slots) != TEST_ECACHE_SIZE) {
+        ecache_size = TEST_ECACHE_SIZE;
+        testing::internal::CaptureStdout();
+        ecache_alloc();
         testing::internal::GetCapturedStdout();
     }
     tt_clear();

@@ -41,9 +41,10 @@ const StrongCase kCases[] = {
     {"CrazyhouseSmotheredDrop", CRAZYHOUSE, 0, "6rk/6pp/8/8/8/8/8/6K1[N] w - - 0 1", 4, "N@f7", 999998},
     {"BughouseSmotheredDrop", BUGHOUSE, 0, "6rk/6pp/8/8/8/8/8/6K1[N] w - - 0 1", 4, "N@f7", 999998},
     {"SuicideBlocksTheRicherSide", SUICIDE, 0, "4k3/8/8/7p/p7/P6P/P6P/8 b - - 0 1", 8, "h5h4", 999998},
-    // The bishop given away on h6 starts a forced win (the independent engine's move as well).
+    // The bishop given away on h6 starts a forced win (the independent engine's move as well);
+    // the pawn's step to f6 wins in as many moves by the independent engine.
     {"SuicideBishopSacrificeWins", SUICIDE, 0, "1r1k2n1/1p3ppr/2p5/p4P2/8/P7/2N1K1P1/R1B5 w - - 1 19", 16,
-     "c1h6", 999983},
+     "c1h6", 999983, "f5f6"},
     // In giveaway the side without a move wins: the king walks to let its last pawn be taken.
     // The king reaches g5 as fast through e7 as through f7, and the independent engine gives both
     // the same win in four.

@@ -196,6 +196,27 @@ struct NoWalk {
 // The strong style's terms of standard chess in `phase`, White's point of view.
 int strong_standard_terms(int phase, const PawnFiles& pf, const StrongWalk& walk);
 
+// The strong style's fitted corrections in normal chess: one weight per feature and phase, in
+// the table of strong_normal_weights.cpp. Squares are seen from the piece's own side and folded
+// onto files a-d (rank by rank, a1 b1 c1 d1 a2 ...); pawn squares start on the second rank.
+enum StrongFitFeature : int {
+    FIT_MATERIAL = 0,                       // pawn, knight, bishop, rook, queen
+    FIT_PAWN_SQUARE = FIT_MATERIAL + 5,     // 24 squares, ranks 2 to 7
+    FIT_OFFICER_SQUARE = FIT_PAWN_SQUARE + 24,   // 32 each: knight, bishop, rook, queen
+    FIT_KING_SQUARE = FIT_OFFICER_SQUARE + 4 * 32,
+    FIT_PASSED = FIT_KING_SQUARE + 32,      // a passed pawn by its own rank, 2 to 7
+    FIT_PASSED_BLOCKED = FIT_PASSED + 6,    // a passed pawn with a piece in front of it
+    FIT_ISOLATED, FIT_BACKWARD, FIT_DOUBLED, FIT_PHALANX, FIT_SUPPORTED,
+    FIT_BISHOP_PAIR,
+    FIT_SHIELD_NEAR, FIT_SHIELD_FAR,        // own pawns one and two ranks before the king's files
+    FIT_KING_OPEN_FILES,                    // the king's files without a pawn of its own side
+    FIT_TERMS
+};
+extern const int strong_normal_weights[3][FIT_TERMS];   // by phase
+int strong_fitted_terms(int phase, const PawnFiles& pf, const StrongWalk& walk);
+// The counts the weights multiply, White's minus Black's, for the fitting tool.
+void strong_fitted_features(const PawnFiles& pf, const StrongWalk& walk, int* counts);
+
 inline void clear_pawn_files(PawnFiles& pf) {
     for (int x = 0; x < 10; ++x) {
         pf.white_count[x] = pf.black_count[x] = 0;

@@ -386,6 +386,8 @@ int eval_phase() {
         s += std_king_endgame_table[wk] - std_king_endgame_table[bk];
     }
     if constexpr (STRONG) s += strong_standard_terms(PHASE, pf, walk);
+    if constexpr (STRONG)
+        if (variant == NORMAL) s += strong_fitted_terms(PHASE, pf, walk);
 
     return eval_result(s);
 }

@@ -115,7 +115,7 @@ TEST_F(StrongStandardEval, StrongEvaluationAddsExactlyTheTerms) {
             setup(NORMAL, (std::string(placement) + " w - -").c_str(), phase);
             const int classic = fresh_eval();
             select_eval_style(1);
-            EXPECT_EQ(fresh_eval(), classic + terms(phase)) << placement << " phase " << phase;
+            EXPECT_EQ(fresh_eval(), classic + terms(phase) + fitted_terms(phase)) << placement << " phase " << phase;
             select_eval_style(0);
         }
 }
@@ -126,7 +126,7 @@ TEST_F(StrongStandardEval, ClassicEvaluationIsWithoutTheTerms) {
     setup(NORMAL, fen, MIDDLEGAME);
     const int classic = fresh_eval();
     select_eval_style(1);
-    EXPECT_EQ(fresh_eval(), classic + terms(MIDDLEGAME));
+    EXPECT_EQ(fresh_eval(), classic + terms(MIDDLEGAME) + fitted_terms(MIDDLEGAME));
     select_eval_style(0);
     EXPECT_EQ(fresh_eval(), classic);
 }

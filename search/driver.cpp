@@ -31,6 +31,9 @@ bool proof_guides_play() { return variant == SUICIDE || variant == LOSERS; }
 constexpr int MATE_PROOF_PERCENT = 4;
 constexpr int MATE_THREAT_PERCENT = 12;
 
+// A share of the move's centiseconds, without overflow when the clock gives it all the time there is.
+int share_of(int allotted, int percent) { return static_cast<int>(static_cast<long long>(allotted) * percent / 100 + 1); }
+
 // Under a fixed time per move the interface's deadline counts from the first start: a restart
 // only gets what is left of it, and the verification of a move is cut to fit.
 int fixed_time_left(const ClockReading& move_start) {
@@ -466,7 +469,7 @@ Move find_best_move() {
                 pn_time_limit = allotted / 3;
                 pn_search_move();
             } else if (proof_checks_mates() && !pondering && !analyze_mode) {
-                if (pn_mate_move(allotted * MATE_PROOF_PERCENT / 100 + 1) && xboard_mode != 0)
+                if (pn_mate_move(share_of(allotted, MATE_PROOF_PERCENT)) && xboard_mode != 0)
                     std::printf("tellics whisper mate by checks in %d\n", (WIN - pn_move_score) / 2);
             } else {
                 pn_move = Move{};
@@ -513,7 +516,7 @@ Move find_best_move() {
         if (proof_checks_mates() && !pn_decided && game_result == RESULT_NONE && !ignore_exclusions && !pondering &&
             !analyze_mode && best.target != 0 && restarts < 3 && move_time_left(move_start, allotted) > 0 &&
             last_score > -(WIN - 200) && last_score < WIN - 200 &&
-            pn_mate_after(best, allotted * MATE_THREAT_PERCENT / 100 + 1)) {
+            pn_mate_after(best, share_of(allotted, MATE_THREAT_PERCENT))) {
             if (xboard_mode != 0) {
                 char san[16];
                 move_to_san(san, best);

@@ -89,10 +89,8 @@ bool read_sample(const std::string& line, Sample& out) {
     if (settled != still) return false;
 
     PawnFiles pf;
-    build_pawn_files(pf);
     StrongWalk walk;
-    for (int i = 1; i < PIECE_LIST_SIZE; ++i)
-        if (piece_square[i]) walk.note(piece_square[i], board[piece_square[i]]);
+    strong_walk_of_position(pf, walk);
     int counts[FIT_TERMS];
     strong_fitted_features(pf, walk, counts);
     const int white_still = white_on_move ? still : -still;
@@ -124,8 +122,8 @@ double mean_error(const std::vector<Sample>& set, const std::vector<double>& w, 
 
 int main(int argc, char** argv) {
     int epochs = 3000;
-    double lambda = 1e-7;
-    double factor = 0;      // the reference's centipawns in ours; 0 fits it   // pulls every correction towards the weights it started from
+    double lambda = 1e-7;   // pulls every correction towards the weight it started from
+    double factor = 0;      // the reference's centipawns in ours; 0 fits it
     std::vector<bool> free(3 * FIT_TERMS, true);
     std::vector<const char*> files;
     for (int a = 1; a < argc; ++a) {

@@ -216,6 +216,9 @@ extern const int strong_normal_weights[3][FIT_TERMS];   // by phase
 int strong_fitted_terms(int phase, const PawnFiles& pf, const StrongWalk& walk);
 // The counts the weights multiply, White's minus Black's, for the fitting tool.
 void strong_fitted_features(const PawnFiles& pf, const StrongWalk& walk, int* counts);
+// The pawn files and walk the standard evaluation makes, over the position as it stands: for
+// counting the features outside an evaluation.
+void strong_walk_of_position(PawnFiles& pf, StrongWalk& walk);
 
 inline void clear_pawn_files(PawnFiles& pf) {
     for (int x = 0; x < 10; ++x) {

@@ -98,6 +98,12 @@ int strong_fitted_terms(int phase, const PawnFiles& pf, const StrongWalk& walk) 
     return out.sum;
 }
 
+void strong_walk_of_position(PawnFiles& pf, StrongWalk& walk) {
+    build_pawn_files(pf);
+    for (int i = 1; i < PIECE_LIST_SIZE; ++i)
+        if (piece_square[i]) walk.note(piece_square[i], board[piece_square[i]]);
+}
+
 void strong_fitted_features(const PawnFiles& pf, const StrongWalk& walk, int* counts) {
     for (int i = 0; i < FIT_TERMS; ++i) counts[i] = 0;
     FeatureCounts out{counts};

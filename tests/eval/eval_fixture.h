@@ -70,18 +70,11 @@ inline std::string colours_exchanged(const std::string& placement) {
     return out;
 }
 
-// The walk the standard evaluation makes for the strong terms, over the position as it stands.
-inline void strong_walk(PawnFiles& pf, StrongWalk& walk) {
-    build_pawn_files(pf);
-    for (int i = 1; i < PIECE_LIST_SIZE; ++i)
-        if (piece_square[i]) walk.note(piece_square[i], board[piece_square[i]]);
-}
-
 // The strong style's fitted corrections of normal chess in `phase`, White's point of view.
 inline int fitted_terms(int phase) {
     PawnFiles pf;
     StrongWalk walk;
-    strong_walk(pf, walk);
+    strong_walk_of_position(pf, walk);
     return strong_fitted_terms(phase, pf, walk);
 }
 

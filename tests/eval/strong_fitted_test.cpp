@@ -15,7 +15,7 @@ protected:
     static std::array<int, FIT_TERMS> features() {
         PawnFiles pf;
         StrongWalk walk;
-        strong_walk(pf, walk);
+        strong_walk_of_position(pf, walk);
         std::array<int, FIT_TERMS> counts{};
         strong_fitted_features(pf, walk, counts.data());
         return counts;
@@ -102,7 +102,7 @@ TEST_F(StrongFittedEval, OnlyTheStrongStyleAddsTheCorrections) {
             const int classic = white_view();
             PawnFiles pf;
             StrongWalk walk;
-            strong_walk(pf, walk);
+            strong_walk_of_position(pf, walk);
             const int strong_terms = strong_standard_terms(phase, pf, walk);
             select_eval_style(1);
             EXPECT_EQ(white_view(), classic + strong_terms + fitted_terms(phase)) << placement << " phase " << phase;
